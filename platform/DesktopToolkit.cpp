@@ -1,0 +1,45 @@
+#include "platform/DesktopToolkit.h"
+
+#include <unistd.h>
+
+#include <QtGlobal>
+#include <cstdlib>
+
+#include "platform/QtToolkit.h"
+#include "platform/X11Window.h"
+
+namespace davlo {
+namespace {
+
+void DiscardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Qt ends the process with exit(1) when the X server goes away under it. The program's status is 0 in
+// every case, and by the time main returns the toolkit is gone, so every exit ends as _exit(0).
+void ForceStatusZero() { _exit(0); }
+
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+std::unique_ptr<Toolkit> OpenDesktopToolkit() {
+    qInstallMessageHandler(DiscardMessage);
+    std::atexit(ForceStatusZero);
+
+    if (!IsSet("QT_QPA_PLATFORM")) {
+        // With an X display at hand, XWayland included, run there: on Wayland itself no window can keep
+        // itself on top or place itself.
+        if (IsSet("DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        } else if (!IsSet("WAYLAND_DISPLAY")) {
+            return nullptr;
+        }
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("xcb") && !CanReachX11Display()) return nullptr;
+    return std::make_unique<QtToolkit>();
+}
+
+}  // namespace davlo

@@ -1,0 +1,377 @@
+#include "platform/QtToolkit.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+#include <cmath>
+#include <utility>
+
+#include "platform/ClipboardKeeperLaunch.h"
+#include "platform/WholeText.h"
+#include "platform/X11Window.h"
+
+namespace davlo {
+namespace {
+
+const QEvent::Type kHandOverEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+constexpr int kOwnershipHandOffMs = 500;
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), std::ssize(text)); }
+
+bool IsFocusChange(const QEvent* event) {
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+    // A context menu borrows the keyboard for a moment; the box has not lost its focus to another control.
+    return static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+}
+
+// The main window refuses Qt's close: a close request is only reported, and the window stays until the
+// end of the program removes it.
+class MainWindowWidget final : public QWidget {
+  public:
+    explicit MainWindowWidget(std::function<void()> onCloseRequest)
+        : onCloseRequest_(std::move(onCloseRequest)) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        onCloseRequest_();
+    }
+
+  private:
+    std::function<void()> onCloseRequest_;
+};
+
+// Runs the worker's hand-overs on the user-interface thread when their wake-up arrives.
+class HandOverReceiver final : public QObject {
+  public:
+    explicit HandOverReceiver(HandOver& handOver) : handOver_(handOver) {}
+
+    bool event(QEvent* event) override {
+        if (event->type() != kHandOverEvent) return QObject::event(event);
+        handOver_.TakePending();
+        return true;
+    }
+
+  private:
+    HandOver& handOver_;
+};
+
+}  // namespace
+
+// Turns what the user does to the text boxes into control events: focus gained or lost, and edits.
+class QtEventRelay final : public QObject {
+  public:
+    QtEventRelay(QtToolkit& toolkit, QObject* parent) : QObject(parent), toolkit_(toolkit) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const ControlId id = watched->property(kIdProperty).toInt();
+        if (IsFocusChange(event)) {
+            toolkit_.Enqueue({EventKind::ControlEvent, id});
+        } else if (id == kLapList && event->type() == QEvent::KeyPress) {
+            // In the list plain Tab types a tab; Shift+Tab still leaves it for the previous control.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool backtab = key->key() == Qt::Key_Backtab ||
+                                 (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+            if (backtab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                if (QWidget* window = static_cast<QWidget*>(watched)->window()) {
+                    QWidget* previous = static_cast<QWidget*>(watched)->previousInFocusChain();
+                    while (previous != watched && !(previous->isVisible() && previous->isEnabled() &&
+                                                    (previous->focusPolicy() & Qt::TabFocus))) {
+                        previous = previous->previousInFocusChain();
+                    }
+                    if (previous != watched && previous != window) previous->setFocus(Qt::BacktabFocusReason);
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static constexpr const char* kIdProperty = "davloControlId";
+
+  private:
+    QtToolkit& toolkit_;
+};
+
+QtToolkit::QtToolkit() {
+    static char programName[] = "davlo-stopwatch";
+    argv_[0] = programName;
+    argv_[1] = nullptr;
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName("davlo-stopwatch");
+    handOverReceiver_ = new HandOverReceiver(handOver_);
+    handOver_.SetWakeUp([receiver = handOverReceiver_] {
+        QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));
+    });
+}
+
+QtToolkit::~QtToolkit() {
+    DestroyMainWindow();
+    HandOffClipboard();
+    delete handOverReceiver_;
+    application_.reset();
+}
+
+bool QtToolkit::OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) {
+    auto window = std::make_unique<MainWindowWidget>([this] { Enqueue({EventKind::CloseRequest, 0}); });
+    window->setWindowTitle(FromUtf8(title));
+    // The close box is the only caption button the window asks for; the frame is fixed.
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setFixedSize(clientWidth, clientHeight);
+    window->setAttribute(Qt::WA_AlwaysShowToolTips);
+    relay_ = new QtEventRelay(*this, window.get());
+    window_ = std::move(window);
+    PlaceCentred(clientWidth, clientHeight);
+    window_->show();
+    window_->activateWindow();
+    return true;
+}
+
+void QtToolkit::PlaceCentred(int clientWidth, int clientHeight) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    window_->winId();  // The native window must exist for the window manager to tell its frame.
+    const FrameExtents frame = QueryFrameExtents(*window_);
+    // The arithmetic is in device pixels, the window manager's own, and ends in Qt's logical pixels.
+    const double ratio = window_->devicePixelRatioF();
+    const QRect screenArea = screen->geometry();
+    const int screenWidth = static_cast<int>(std::lround(screenArea.width() * ratio));
+    const int screenHeight = static_cast<int>(std::lround(screenArea.height() * ratio));
+    const int outerWidth = static_cast<int>(std::lround(clientWidth * ratio)) + frame.left + frame.right;
+    const int outerHeight = static_cast<int>(std::lround(clientHeight * ratio)) + frame.top + frame.bottom;
+    const int left = (screenWidth - std::min(outerWidth, screenWidth)) / 2;
+    const int top = (screenHeight - std::min(outerHeight, screenHeight)) / 2;
+    // Once the native window exists, move() places the client area, not the frame's corner.
+    window_->move(screenArea.x() + static_cast<int>(std::lround((left + frame.left) / ratio)),
+                  screenArea.y() + static_cast<int>(std::lround((top + frame.top) / ratio)));
+}
+
+void QtToolkit::MakeTopmost() {
+    if (!window_) return;
+    const Qt::WindowFlags flags = window_->windowFlags() | Qt::WindowStaysOnTopHint;
+    // QWidget::setWindowFlags would hide the shown window; the native window takes the flag in place.
+    window_->overrideWindowFlags(flags);
+    if (QWindow* native = window_->windowHandle()) native->setFlags(flags);
+}
+
+void QtToolkit::SetWindowIcon() {
+    if (!window_) return;
+    QIcon icon;
+    for (const char* size : {"16", "32", "48", "256"}) {
+        icon.addFile(QStringLiteral(":/davlo/icons/%1.png").arg(QLatin1String(size)));
+    }
+    window_->setWindowIcon(icon);
+    QGuiApplication::setWindowIcon(icon);
+}
+
+void QtToolkit::AddControl(ControlId id, QWidget* control, Rect place) {
+    control->setGeometry(place.x, place.y, place.width, place.height);
+    control->setProperty(QtEventRelay::kIdProperty, id);
+    control->show();
+    controls_[id] = control;
+}
+
+bool QtToolkit::CreateButton(ControlId id, Rect place, const std::string& caption) {
+    if (!window_) return false;
+    auto* button = new QPushButton(FromUtf8(caption), window_.get());
+    // Space on a focused button clicks it; Return and Escape mean nothing to this window.
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(button, &QAbstractButton::clicked, relay_, [this, id] {
+        Enqueue({EventKind::ControlEvent, id});
+    });
+    AddControl(id, button, place);
+    return true;
+}
+
+bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
+    if (!window_) return false;
+    auto* edit = new QLineEdit(FromUtf8(text), window_.get());
+    edit->setAccessibleName(QStringLiteral("Elapsed time"));
+    edit->installEventFilter(relay_);
+    // textEdited is the user's alone: setText does not raise it.
+    QObject::connect(edit, &QLineEdit::textEdited, relay_, [this, id] {
+        Enqueue({EventKind::ControlEvent, id});
+    });
+    AddControl(id, edit, place);
+    return true;
+}
+
+bool QtToolkit::CreateRichEdit(ControlId id, Rect place) {
+    if (!window_) return false;
+    // A plain-text box: inserting at the top stays cheap however long the list grows.
+    auto* edit = new QPlainTextEdit(window_.get());
+    edit->setAccessibleName(QStringLiteral("Lap times"));
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setTabChangesFocus(false);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setMaximumBlockCount(0);
+    edit->installEventFilter(relay_);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, relay_, [this, id] {
+        if (!changingList_) Enqueue({EventKind::ControlEvent, id});
+    });
+    AddControl(id, edit, place);
+    return true;
+}
+
+QWidget* QtToolkit::Window() const { return window_.get(); }
+
+QWidget* QtToolkit::Control(ControlId id) const {
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second.data();
+}
+
+void QtToolkit::SetText(ControlId id, const std::string& text) {
+    QWidget* control = Control(id);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(FromUtf8(text));
+    } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        line->setText(FromUtf8(text));
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+        changingList_ = true;
+        box->setPlainText(FromUtf8(text));
+        changingList_ = false;
+    }
+}
+
+void QtToolkit::SetVisible(ControlId id, bool visible) {
+    if (QWidget* control = Control(id)) control->setVisible(visible);
+}
+
+void QtToolkit::SetTooltip(ControlId id, const std::string& text) {
+    QWidget* control = Control(id);
+    if (!control) return;
+    const QString plain = FromUtf8(text);
+    // Escaped and preformatted: shown literally, markup included, and on one line however long.
+    control->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(plain.toHtmlEscaped()));
+    control->setAccessibleDescription(plain);
+}
+
+int QtToolkit::LogicalDpiY() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 0;
+    return static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+}
+
+bool QtToolkit::SetFont(ControlId id, const FontSpec& spec) {
+    QWidget* control = Control(id);
+    if (!control || spec.pixelHeight <= 0) return false;
+    QFont font(FromUtf8(spec.face));
+    font.setPixelSize(spec.pixelHeight);
+    font.setWeight(static_cast<QFont::Weight>(spec.weight));
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    control->setFont(font);
+    return true;
+}
+
+void QtToolkit::SetTextColour(ControlId id, Rgb colour) {
+    QWidget* control = Control(id);
+    if (!control) return;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Text, QColor(colour.red, colour.green, colour.blue));
+    control->setPalette(palette);
+}
+
+void QtToolkit::SetBackgroundColour(ControlId id, Rgb colour) {
+    QWidget* control = Control(id);
+    if (!control) return;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, QColor(colour.red, colour.green, colour.blue));
+    control->setPalette(palette);
+}
+
+void QtToolkit::InsertLineAtTop(ControlId id, const std::string& text) {
+    auto* box = qobject_cast<QPlainTextEdit*>(Control(id));
+    if (!box) return;
+    changingList_ = true;
+    QTextCursor cursor(box->document());
+    cursor.movePosition(QTextCursor::Start);
+    // One undo step of its own, so the user's undo history stays consistent around it.
+    cursor.beginEditBlock();
+    cursor.insertText(FromUtf8(text));
+    cursor.insertBlock();
+    cursor.endEditBlock();
+    box->setTextCursor(cursor);
+    changingList_ = false;
+}
+
+void QtToolkit::RemoveAllLines(ControlId id) {
+    auto* box = qobject_cast<QPlainTextEdit*>(Control(id));
+    if (!box) return;
+    changingList_ = true;
+    box->clear();
+    changingList_ = false;
+    // Emptying the list is the one change of the program's own that is reported, like an edit.
+    Enqueue({EventKind::ControlEvent, id});
+}
+
+std::string QtToolkit::ReadWholeText(ControlId id) {
+    auto* box = qobject_cast<QPlainTextEdit*>(Control(id));
+    if (!box) return {};
+    // The raw text keeps no-break spaces; paragraph and line separators both end a line.
+    QString raw = box->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return WholeTextOfLines(raw.toStdString());
+}
+
+void QtToolkit::PutOnClipboard(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    clipboard->setText(FromUtf8(text), QClipboard::Clipboard);
+    clipboardText_ = text;
+    wroteClipboard_ = true;
+}
+
+void QtToolkit::Enqueue(Event event) { queue_.push_back(event); }
+
+Event QtToolkit::WaitForEvent() {
+    while (queue_.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const Event event = queue_.front();
+    queue_.pop_front();
+    return event;
+}
+
+void QtToolkit::DestroyMainWindow() {
+    if (!window_) return;
+    QToolTip::hideText();
+    controls_.clear();
+    relay_ = nullptr;
+    window_.reset();
+    queue_.clear();
+    FlushWindowSystem();
+}
+
+void QtToolkit::HandOffClipboard() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!wroteClipboard_ || !clipboard || !clipboard->ownsClipboard()) return;
+    if (!LaunchClipboardKeeper(clipboardText_)) return;
+    // The keeper owns the selection now; wait until Qt has seen that, or it would hand its stale copy to a
+    // clipboard manager on the way out.
+    QEventLoop loop;
+    QObject::connect(clipboard, &QClipboard::changed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kOwnershipHandOffMs, &loop, &QEventLoop::quit);
+    if (clipboard->ownsClipboard()) loop.exec();
+}
+
+}  // namespace davlo

@@ -1,0 +1,78 @@
+#pragma once
+
+// The Toolkit on Qt 6 Widgets. Control events and close requests go into the program's own queue in the
+// order they came and leave it one per wait; the program's own changes raise nothing. Only the
+// binding's files and the widget tests include this header.
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Toolkit.h"
+
+namespace davlo {
+
+class QtEventRelay;
+
+class QtToolkit final : public Toolkit {
+  public:
+    // Creates the application object with no arguments of the user's: none of them may reach Qt.
+    QtToolkit();
+    // Releases the toolkit. If the program still owns the clipboard, its text is handed to the clipboard
+    // keeper first, so that it outlives the process.
+    ~QtToolkit() override;
+
+    bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
+    void MakeTopmost() override;
+    void SetWindowIcon() override;
+    bool CreateButton(ControlId id, Rect place, const std::string& caption) override;
+    bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
+    bool CreateRichEdit(ControlId id, Rect place) override;
+    void SetText(ControlId id, const std::string& text) override;
+    void SetVisible(ControlId id, bool visible) override;
+    void SetTooltip(ControlId id, const std::string& text) override;
+    int LogicalDpiY() override;
+    bool SetFont(ControlId id, const FontSpec& font) override;
+    void SetTextColour(ControlId id, Rgb colour) override;
+    void SetBackgroundColour(ControlId id, Rgb colour) override;
+    void InsertLineAtTop(ControlId id, const std::string& text) override;
+    void RemoveAllLines(ControlId id) override;
+    std::string ReadWholeText(ControlId id) override;
+    void PutOnClipboard(const std::string& text) override;
+    Event WaitForEvent() override;
+    void DestroyMainWindow() override;
+    HandOver& UiHandOver() override { return handOver_; }
+
+    // For the widget tests: the window and a control by id (null when absent), and the events queued
+    // but not yet taken.
+    QWidget* Window() const;
+    QWidget* Control(ControlId id) const;
+    std::size_t QueuedEvents() const { return queue_.size(); }
+
+  private:
+    friend class QtEventRelay;
+
+    void Enqueue(Event event);
+    void AddControl(ControlId id, QWidget* control, Rect place);
+    void PlaceCentred(int clientWidth, int clientHeight);
+    void HandOffClipboard();
+
+    int argc_ = 1;
+    char* argv_[2];
+    std::unique_ptr<QApplication> application_;
+    std::unique_ptr<QWidget> window_;
+    QtEventRelay* relay_ = nullptr;  // Owned by window_.
+    QObject* handOverReceiver_ = nullptr;
+    std::map<ControlId, QPointer<QWidget>> controls_;
+    std::deque<Event> queue_;
+    bool changingList_ = false;
+    bool wroteClipboard_ = false;
+    std::string clipboardText_;
+    HandOver handOver_;
+};
+
+}  // namespace davlo

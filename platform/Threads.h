@@ -1,0 +1,27 @@
+#pragma once
+
+// Worker threads as the platform provides them: created with a small stack and a timer setting fit for
+// short, exact pauses. Creation may fail; a worker is joined, never killed.
+
+#include <functional>
+#include <memory>
+
+namespace davlo {
+
+class WorkerThread {
+  public:
+    virtual ~WorkerThread() = default;
+    // Blocks until the worker's body has returned. Call once.
+    virtual void Join() = 0;
+};
+
+class Threads {
+  public:
+    virtual ~Threads() = default;
+    // Starts body on a new thread at once. Null when no thread can be created.
+    virtual std::unique_ptr<WorkerThread> StartWorker(std::function<void()> body) = 0;
+    // Asks the system for 1 ms timer resolution for the rest of the process.
+    virtual void RaiseTimerResolution() = 0;
+};
+
+}  // namespace davlo

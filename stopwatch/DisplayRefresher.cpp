@@ -1,0 +1,60 @@
+#include "stopwatch/DisplayRefresher.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "stopwatch/ElapsedText.h"
+
+namespace davlo {
+namespace {
+
+// The timer resolution is raised once in the life of the process, before the first pause, and stays.
+std::once_flag timerResolutionRaised;
+
+}  // namespace
+
+DisplayRefresher::DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads)
+    : toolkit_(toolkit), clock_(clock), threads_(threads) {}
+
+DisplayRefresher::~DisplayRefresher() { EndRefresh(); }
+
+void DisplayRefresher::BeginRefresh(double startMs) {
+    auto run = std::make_unique<Run>(startMs);
+    toolkit_.UiHandOver().BeginWorker();
+    Run& running = *run;
+    run->worker = threads_.StartWorker([this, &running] { Refresh(running); });
+    if (run->worker) run_ = std::move(run);
+}
+
+void DisplayRefresher::EndRefresh() {
+    if (!run_) return;
+    run_->stopRequested.store(true);
+    {
+        // Taking the pause's lock orders the request before a worker that is about to start waiting.
+        std::lock_guard lock(run_->pauseMutex);
+    }
+    run_->pauseEnded.notify_all();
+    toolkit_.UiHandOver().DiscardUntilWorkerFinished();
+    run_->worker->Join();
+    run_.reset();
+}
+
+void DisplayRefresher::Refresh(Run& run) {
+    HandOver& handOver = toolkit_.UiHandOver();
+    while (!run.stopRequested.load()) {
+        const double readingMs = clock_.NowMs();
+        std::string text = ElapsedText(SpanMs(run.startMs, readingMs));
+        handOver.RunOnUiThread([this, &run, shown = std::move(text)] {
+            if (!run.stopRequested.load()) toolkit_.SetText(kTimeDisplay, shown);
+        });
+
+        std::call_once(timerResolutionRaised, [this] { threads_.RaiseTimerResolution(); });
+        std::unique_lock lock(run.pauseMutex);
+        run.pauseEnded.wait_for(lock, std::chrono::milliseconds(kRefreshPauseMs),
+                                [&run] { return run.stopRequested.load(); });
+    }
+    handOver.MarkWorkerFinished();
+}
+
+}  // namespace davlo
