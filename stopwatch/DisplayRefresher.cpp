@@ -14,8 +14,8 @@ std::once_flag timerResolutionRaised;
 
 }  // namespace
 
-DisplayRefresher::DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads)
-    : toolkit_(toolkit), clock_(clock), threads_(threads) {}
+DisplayRefresher::DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads, int pauseMs)
+    : toolkit_(toolkit), clock_(clock), threads_(threads), pauseMs_(pauseMs) {}
 
 DisplayRefresher::~DisplayRefresher() { EndRefresh(); }
 
@@ -51,7 +51,7 @@ void DisplayRefresher::Refresh(Run& run) {
 
         std::call_once(timerResolutionRaised, [this] { threads_.RaiseTimerResolution(); });
         std::unique_lock lock(run.pauseMutex);
-        run.pauseEnded.wait_for(lock, std::chrono::milliseconds(kRefreshPauseMs),
+        run.pauseEnded.wait_for(lock, std::chrono::milliseconds(pauseMs_),
                                 [&run] { return run.stopRequested.load(); });
     }
     handOver.MarkWorkerFinished();

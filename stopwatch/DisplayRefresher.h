@@ -19,7 +19,8 @@ inline constexpr int kRefreshPauseMs = 25;
 
 class DisplayRefresher {
   public:
-    DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads);
+    // pauseMs is the pause between updates; only tests choose another than kRefreshPauseMs.
+    DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads, int pauseMs = kRefreshPauseMs);
     ~DisplayRefresher();
     DisplayRefresher(const DisplayRefresher&) = delete;
     DisplayRefresher& operator=(const DisplayRefresher&) = delete;
@@ -46,6 +47,7 @@ class DisplayRefresher {
     Toolkit& toolkit_;
     Clock& clock_;
     Threads& threads_;
+    const int pauseMs_;
     std::unique_ptr<Run> run_;
 };
 

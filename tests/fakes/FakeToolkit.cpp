@@ -1,0 +1,133 @@
+#include "tests/fakes/FakeToolkit.h"
+
+#include <algorithm>
+
+#include "platform/WholeText.h"
+
+namespace davlo::testing {
+namespace {
+
+std::string Place(Rect r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
+
+std::string Colour(Rgb c) {
+    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+}
+
+}  // namespace
+
+FakeToolkit::FakeToolkit() {
+    handOver_.SetWakeUp([this] { ++wakeUps_; });
+}
+
+bool FakeToolkit::OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) {
+    calls.push_back("OpenMainWindow(" + title + "," + std::to_string(clientWidth) + "," +
+                    std::to_string(clientHeight) + ")");
+    windowOpen = !failWindow;
+    return windowOpen;
+}
+
+void FakeToolkit::MakeTopmost() { calls.push_back("MakeTopmost"); }
+
+void FakeToolkit::SetWindowIcon() { calls.push_back("SetWindowIcon"); }
+
+bool FakeToolkit::Create(const char* kind, ControlId id, Rect place, const std::string& text) {
+    calls.push_back(std::string("Create(") + kind + "," + std::to_string(id) + "," + Place(place) + "," +
+                    text + ")");
+    if (!windowOpen) return false;
+    if (std::find(failingControls.begin(), failingControls.end(), id) != failingControls.end()) return false;
+    controls[id] = FakeControl{kind, place, text, "", true, {}, {}, {}};
+    return true;
+}
+
+bool FakeToolkit::CreateButton(ControlId id, Rect place, const std::string& caption) {
+    return Create("button", id, place, caption);
+}
+
+bool FakeToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
+    return Create("line", id, place, text);
+}
+
+bool FakeToolkit::CreateRichEdit(ControlId id, Rect place) { return Create("rich", id, place, ""); }
+
+void FakeToolkit::SetText(ControlId id, const std::string& text) {
+    calls.push_back("SetText(" + std::to_string(id) + "," + text + ")");
+    if (controls.count(id)) controls[id].text = text;
+}
+
+void FakeToolkit::SetVisible(ControlId id, bool visible) {
+    calls.push_back(std::string(visible ? "Show(" : "Hide(") + std::to_string(id) + ")");
+    if (controls.count(id)) controls[id].visible = visible;
+}
+
+void FakeToolkit::SetTooltip(ControlId id, const std::string& text) {
+    calls.push_back("SetTooltip(" + std::to_string(id) + "," + text + ")");
+    if (controls.count(id)) controls[id].tooltip = text;
+}
+
+bool FakeToolkit::SetFont(ControlId id, const FontSpec& font) {
+    calls.push_back("SetFont(" + std::to_string(id) + "," + font.face + "," +
+                    std::to_string(font.pixelHeight) + "," + std::to_string(font.weight) + ")");
+    if (failFont || !controls.count(id)) return false;
+    controls[id].font = font;
+    return true;
+}
+
+void FakeToolkit::SetTextColour(ControlId id, Rgb colour) {
+    calls.push_back("SetTextColour(" + std::to_string(id) + "," + Colour(colour) + ")");
+    if (controls.count(id)) controls[id].textColour = colour;
+}
+
+void FakeToolkit::SetBackgroundColour(ControlId id, Rgb colour) {
+    calls.push_back("SetBackgroundColour(" + std::to_string(id) + "," + Colour(colour) + ")");
+    if (controls.count(id)) controls[id].backgroundColour = colour;
+}
+
+void FakeToolkit::InsertLineAtTop(ControlId id, const std::string& text) {
+    calls.push_back("InsertLineAtTop(" + std::to_string(id) + "," + text + ")");
+    if (controls.count(id)) controls[id].text = text + "\n" + controls[id].text;
+}
+
+void FakeToolkit::RemoveAllLines(ControlId id) {
+    calls.push_back("RemoveAllLines(" + std::to_string(id) + ")");
+    if (!controls.count(id)) return;
+    controls[id].text.clear();
+    events.push_back({EventKind::ControlEvent, id});
+}
+
+std::string FakeToolkit::ReadWholeText(ControlId id) {
+    calls.push_back("ReadWholeText(" + std::to_string(id) + ")");
+    return controls.count(id) ? WholeTextOfLines(controls[id].text) : std::string();
+}
+
+void FakeToolkit::PutOnClipboard(const std::string& text) {
+    calls.push_back("PutOnClipboard");
+    clipboardWrites.push_back(text);
+    clipboard = text;
+}
+
+Event FakeToolkit::WaitForEvent() {
+    calls.push_back("WaitForEvent");
+    if (events.empty()) {
+        ranDry = true;
+        return {EventKind::CloseRequest, 0};
+    }
+    const Event event = events.front();
+    events.pop_front();
+    return event;
+}
+
+void FakeToolkit::DestroyMainWindow() {
+    calls.push_back("DestroyMainWindow");
+    windowOpen = false;
+    events.clear();
+}
+
+void FakeToolkit::TypeIntoList(const std::string& lines) {
+    controls.at(kLapList).text += lines;
+    events.push_back({EventKind::ControlEvent, kLapList});
+}
+
+}  // namespace davlo::testing

@@ -1,0 +1,84 @@
+#pragma once
+
+// A toolkit for tests: it records every call as a line of text, keeps the state the calls leave
+// (texts, visibility, tooltips, the list, the clipboard), hands out events the test queues, and leaves
+// the worker's hand-overs for the test to take.
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Toolkit.h"
+
+namespace davlo::testing {
+
+struct FakeControl {
+    std::string kind;  // "button", "line" or "rich"
+    Rect place;
+    std::string text;  // For the rich box: its lines joined by '\n', as the box holds them.
+    std::string tooltip;
+    bool visible = true;
+    FontSpec font;
+    Rgb textColour;
+    Rgb backgroundColour;
+};
+
+class FakeToolkit final : public Toolkit {
+  public:
+    FakeToolkit();
+
+    bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
+    void MakeTopmost() override;
+    void SetWindowIcon() override;
+    bool CreateButton(ControlId id, Rect place, const std::string& caption) override;
+    bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
+    bool CreateRichEdit(ControlId id, Rect place) override;
+    void SetText(ControlId id, const std::string& text) override;
+    void SetVisible(ControlId id, bool visible) override;
+    void SetTooltip(ControlId id, const std::string& text) override;
+    int LogicalDpiY() override { return dpiY; }
+    bool SetFont(ControlId id, const FontSpec& font) override;
+    void SetTextColour(ControlId id, Rgb colour) override;
+    void SetBackgroundColour(ControlId id, Rgb colour) override;
+    void InsertLineAtTop(ControlId id, const std::string& text) override;
+    void RemoveAllLines(ControlId id) override;
+    std::string ReadWholeText(ControlId id) override;
+    void PutOnClipboard(const std::string& text) override;
+    // Hands out the queued events; once they are used up it answers a close request and notes that the
+    // program waited for more than the test gave it.
+    Event WaitForEvent() override;
+    void DestroyMainWindow() override;
+    HandOver& UiHandOver() override { return handOver_; }
+
+    // What the test does as the user.
+    void Click(ControlId id) { events.push_back({EventKind::ControlEvent, id}); }
+    void Close() { events.push_back({EventKind::CloseRequest, 0}); }
+    void TypeIntoList(const std::string& lines);
+
+    // Whole-state helpers.
+    const FakeControl& Get(ControlId id) const { return controls.at(id); }
+    bool Visible(ControlId id) const { return controls.count(id) && controls.at(id).visible; }
+    int WakeUps() const { return wakeUps_.load(); }
+
+    std::vector<std::string> calls;
+    std::map<ControlId, FakeControl> controls;
+    std::deque<Event> events;
+    std::vector<std::string> clipboardWrites;
+    std::string clipboard = "earlier text of another program";
+    bool windowOpen = false;
+    bool failWindow = false;
+    std::vector<ControlId> failingControls;
+    bool failFont = false;
+    int dpiY = 96;
+    bool ranDry = false;
+
+  private:
+    bool Create(const char* kind, ControlId id, Rect place, const std::string& text);
+
+    HandOver handOver_;
+    std::atomic<int> wakeUps_{0};
+};
+
+}  // namespace davlo::testing

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "stopwatch/DisplayRefresher.h"
+#include "stopwatch/ElapsedText.h"
+#include "stopwatch/StopwatchController.h"
+#include "tests/fakes/FakeClock.h"
+#include "tests/fakes/FakeThreads.h"
+#include "tests/fakes/FakeToolkit.h"
+
+namespace davlo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeClock;
+using testing::FakeThreads;
+using testing::FakeToolkit;
+
+// Generous: a slow machine makes these tests slower, never red.
+constexpr auto kBound = 20s;
+
+// The test thread plays the user-interface thread: it takes the worker's hand-overs by hand.
+class RefresherTest : public ::testing::Test {
+  protected:
+    RefresherTest() {
+        toolkit.OpenMainWindow("t", 180, 180);
+        toolkit.CreateLineEdit(kTimeDisplay, {}, "00:00:00");
+        toolkit.CreateRichEdit(kLapList, {});
+        for (ControlId id : {kStartButton, kStopButton, kLapButton, kExitButton, kClearButton}) {
+            toolkit.CreateButton(id, {}, "");
+        }
+    }
+
+    // Waits, with a bound, until the worker has a hand-over waiting.
+    bool AwaitHandOver() {
+        const auto deadline = std::chrono::steady_clock::now() + kBound;
+        while (!toolkit.UiHandOver().HasPending()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    void TakeNext() {
+        ASSERT_TRUE(AwaitHandOver());
+        ASSERT_TRUE(toolkit.UiHandOver().TakePending());
+    }
+    // Runs EndRefresh on another thread, so that a hang fails the test instead of stalling it.
+    bool EndsWithinBound(DisplayRefresher& refresher) {
+        auto ended = std::async(std::launch::async, [&refresher] { refresher.EndRefresh(); });
+        const bool returned = ended.wait_for(kBound) == std::future_status::ready;
+        if (!returned) std::abort();  // A deadlock; nothing else can unblock it.
+        return returned;
+    }
+    std::string Display() { return toolkit.Get(kTimeDisplay).text; }
+
+    static constexpr double kStartMs = 1'000'000;
+    FakeToolkit toolkit;
+    FakeClock clock{kStartMs};
+    FakeThreads threads;
+};
+
+TEST_F(RefresherTest, FirstUpdateComesAtOnceThenEveryReadingIsShown) {
+    // With an hour's pause only an update that precedes the first pause can arrive.
+    DisplayRefresher refresher(toolkit, clock, threads, 3'600'000);
+    refresher.BeginRefresh(kStartMs);
+    ASSERT_TRUE(AwaitHandOver());
+    EXPECT_EQ(Display(), "00:00:00") << "nothing shown before the hand-over is taken";
+    TakeNext();
+    EXPECT_EQ(Display(), "00:00:00.00");
+    EXPECT_TRUE(EndsWithinBound(refresher)) << "the stop request cuts the pause short";
+}
+
+TEST_F(RefresherTest, EachUpdateShowsTheTimeReadForIt) {
+    DisplayRefresher refresher(toolkit, clock, threads, 1);
+    refresher.BeginRefresh(kStartMs);
+    for (double offsetMs : {1'230.0, 61'234.0, 3'600'000.0}) {
+        ASSERT_TRUE(AwaitHandOver());
+        clock.Set(kStartMs + offsetMs);  // The waiting update was read before this.
+        TakeNext();
+        TakeNext();
+        EXPECT_EQ(Display(), ElapsedText(static_cast<std::int64_t>(offsetMs)));
+    }
+    refresher.EndRefresh();
+}
+
+TEST_F(RefresherTest, EndRefreshDropsAWaitingHandOverAndNothingArrivesAfterIt) {
+    DisplayRefresher refresher(toolkit, clock, threads);
+    clock.Advance(5'000);
+    refresher.BeginRefresh(kStartMs);
+    ASSERT_TRUE(AwaitHandOver());
+    EXPECT_TRUE(EndsWithinBound(refresher));
+    EXPECT_FALSE(toolkit.UiHandOver().HasPending());
+    EXPECT_FALSE(toolkit.UiHandOver().TakePending());
+    EXPECT_EQ(Display(), "00:00:00") << "the dropped update never reached the display";
+    refresher.EndRefresh();  // A second end returns at once.
+}
+
+TEST_F(RefresherTest, WithoutAWorkerThreadEndRefreshReturnsAtOnce) {
+    threads.failCreation = true;
+    DisplayRefresher refresher(toolkit, clock, threads);
+    refresher.BeginRefresh(kStartMs);
+    EXPECT_FALSE(toolkit.UiHandOver().HasPending());
+    refresher.EndRefresh();
+    EXPECT_EQ(Display(), "00:00:00");
+}
+
+// The controller with a live worker: Stop's own time is the last text the display ever gets.
+class LiveControllerTest : public RefresherTest {
+  protected:
+    void Click(ControlId id) { controller.HandleControlEvent(id); }
+    DisplayRefresher refresher{toolkit, clock, threads};
+    StopwatchController controller{toolkit, clock, refresher};
+};
+
+TEST_F(LiveControllerTest, StopWithinTheFirstUpdateShowsStopsTime) {
+    Click(kStartButton);
+    ASSERT_TRUE(AwaitHandOver());  // The first update waits to be taken when Stop comes.
+    clock.Advance(12);
+    Click(kStopButton);
+    EXPECT_EQ(Display(), "00:00:00.01");
+    EXPECT_FALSE(toolkit.UiHandOver().TakePending());
+    EXPECT_EQ(toolkit.calls.back().rfind("SetTooltip(31,", 0), 0u);
+}
+
+TEST_F(LiveControllerTest, StopAfterUpdatesKeepsTheFinalTime) {
+    Click(kStartButton);
+    for (int update = 0; update < 3; ++update) {
+        clock.Advance(400);
+        TakeNext();
+    }
+    clock.Set(kStartMs + 4'321);
+    Click(kStopButton);
+    EXPECT_EQ(Display(), "00:00:04.32");
+    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:04.32\r\n");
+    EXPECT_FALSE(toolkit.UiHandOver().HasPending());
+}
+
+TEST_F(LiveControllerTest, StartAfterClearCountsFromTheNewStart) {
+    Click(kStartButton);
+    clock.Advance(10'000);
+    TakeNext();
+    Click(kStopButton);
+    Click(kClearButton);
+    EXPECT_EQ(Display(), "00:00:00");
+    Click(kStartButton);  // The clock has not moved since: the new run shows zero, the old one ten seconds.
+    TakeNext();
+    EXPECT_EQ(Display(), "00:00:00.00");
+    Click(kStopButton);
+}
+
+}  // namespace
+}  // namespace davlo
