@@ -73,7 +73,8 @@ class HandOverReceiver final : public QObject {
 
 }  // namespace
 
-// Turns what the user does to the text boxes into control events: focus gained or lost, and edits.
+// Turns the focus changes of the text boxes into control events. Their edits arrive through signals.
+// Tab and Shift+Tab need nothing here: the list types a tab, and Qt moves the focus out on Shift+Tab.
 class QtEventRelay final : public QObject {
   public:
     QtEventRelay(QtToolkit& toolkit, QObject* parent) : QObject(parent), toolkit_(toolkit) {}
@@ -82,22 +83,6 @@ class QtEventRelay final : public QObject {
         const ControlId id = watched->property(kIdProperty).toInt();
         if (IsFocusChange(event)) {
             toolkit_.Enqueue({EventKind::ControlEvent, id});
-        } else if (id == kLapList && event->type() == QEvent::KeyPress) {
-            // In the list plain Tab types a tab; Shift+Tab still leaves it for the previous control.
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool backtab = key->key() == Qt::Key_Backtab ||
-                                 (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-            if (backtab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                if (QWidget* window = static_cast<QWidget*>(watched)->window()) {
-                    QWidget* previous = static_cast<QWidget*>(watched)->previousInFocusChain();
-                    while (previous != watched && !(previous->isVisible() && previous->isEnabled() &&
-                                                    (previous->focusPolicy() & Qt::TabFocus))) {
-                        previous = previous->previousInFocusChain();
-                    }
-                    if (previous != watched && previous != window) previous->setFocus(Qt::BacktabFocusReason);
-                }
-                return true;
-            }
         }
         return false;
     }
@@ -223,7 +208,6 @@ bool QtToolkit::CreateRichEdit(ControlId id, Rect place) {
     edit->setTabChangesFocus(false);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    edit->setMaximumBlockCount(0);
     edit->installEventFilter(relay_);
     QObject::connect(edit, &QPlainTextEdit::textChanged, relay_, [this, id] {
         if (!changingList_) Enqueue({EventKind::ControlEvent, id});
