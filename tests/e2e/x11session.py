@@ -1,0 +1,222 @@
+"""A real X server (Xvfb) with a real window manager (openbox) for the end-to-end tests, and the ways a
+user acts on the stopwatch there: clicks and keys with xdotool, what the window shows with xwininfo, xprop
+and a pixel hash, what the clipboard holds with xclip, after the program has ended where that matters.
+
+Every wait polls for the condition it expects, with a generous bound: a slow machine makes the tests
+slower, never red.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BINARY = os.environ.get("DAVLO_BINARY", "davlo-stopwatch")
+XGRAB = os.environ.get("DAVLO_XGRAB", "xgrab")
+TEST_MANAGER = os.environ.get("DAVLO_TEST_MANAGER", "test_clipboard_manager")
+BOUND = float(os.environ.get("DAVLO_E2E_BOUND", "30"))
+TITLE = "DAVLO StopWatch"
+
+# Client-area points of the controls: the left and right button places, the display and the list.
+LEFT_BUTTON = (40, 73)
+RIGHT_BUTTON = (130, 73)
+DISPLAY = (80, 25)
+LIST = (80, 138)
+
+
+def wait_for(predicate, bound=BOUND, interval=0.02, what="condition"):
+    deadline = time.monotonic() + bound
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {bound:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class X11Session:
+    """Xvfb on a free display, optionally with openbox and an Xft.dpi, torn down on exit."""
+
+    def __init__(self, width=1024, height=768, dpi=None, window_manager=True):
+        self.width, self.height, self.dpi, self.window_manager = width, height, dpi, window_manager
+        self.processes = []
+
+    def __enter__(self):
+        self.runtime = tempfile.mkdtemp(prefix="davlo-e2e-")
+        os.chmod(self.runtime, 0o700)
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(server)
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{number}"
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.runtime,
+            "DISPLAY": self.display,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "LANG": "C.UTF-8",
+        }
+        if self.dpi:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(), env=self.env, check=True)
+        if self.window_manager:
+            self.processes.append(subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root",
+                                                                               "_NET_SUPPORTING_WM_CHECK"),
+                     what="openbox")
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def run(self, *command, input=None, check=False, timeout=BOUND):
+        result = subprocess.run(command, env=self.env, input=input, capture_output=True, timeout=timeout)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{command} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout.decode(errors="replace")
+
+    # The clipboard, as another program sees it.
+    def clipboard(self, selection="clipboard"):
+        """(succeeded, bytes) of `xclip -o -selection clipboard`."""
+        result = subprocess.run(["xclip", "-o", "-selection", selection], env=self.env, capture_output=True,
+                                timeout=BOUND)
+        return result.returncode == 0, result.stdout
+
+    def set_clipboard(self, data, selection="clipboard"):
+        # xclip stays in the background to serve; its output goes nowhere so this call returns at once.
+        subprocess.run(["xclip", "-i", "-selection", selection], input=data, env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=BOUND)
+        wait_for(lambda: self.clipboard(selection) == (True, data), what="the selection to take the text")
+
+    def keeper_pids(self):
+        result = subprocess.run(["pgrep", "-x", "davlo-clipboard"], capture_output=True)
+        pids = []
+        for pid in result.stdout.split():
+            try:
+                with open(f"/proc/{int(pid)}/environ", "rb") as environ:
+                    if f"DISPLAY={self.display}".encode() in environ.read().split(b"\0"):
+                        pids.append(int(pid))
+            except OSError:
+                pass
+        return pids
+
+    def start(self, *arguments, env=None):
+        return Stopwatch(self, arguments, env)
+
+
+class Stopwatch:
+    """The real program, started as a user would, and the user's hands on it."""
+
+    def __init__(self, session, arguments=(), env=None):
+        self.session = session
+        self.process = subprocess.Popen([BINARY, *arguments], env=env or session.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+        self.window = None
+
+    def find_window(self):
+        def visible():
+            if self.process.poll() is not None:
+                raise AssertionError(f"the program ended early with status {self.process.returncode}")
+            ids = self.session.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                   "--name", f"^{TITLE}$").split()
+            return ids[0] if ids else None
+        self.window = wait_for(visible, what="the window")
+        wait_for(lambda: "IsViewable" in self.session.run("xwininfo", "-id", self.window), what="mapped")
+        wait_for(lambda: self.session.run("xdotool", "getactivewindow").strip() == str(int(self.window, 0)),
+                 what="the window to be active")
+        return self.window
+
+    def geometry(self):
+        info = self.session.run("xwininfo", "-id", self.window)
+        field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
+        return {"x": field("Absolute upper-left X"), "y": field("Absolute upper-left Y"),
+                "width": field("Width"), "height": field("Height")}
+
+    def prop(self, name):
+        return self.session.run("xprop", "-id", self.window, name)
+
+    def scale(self):
+        return self.geometry()["width"] / 180.0
+
+    def click(self, point, repeat=1, button=1):
+        scale = self.scale()
+        x, y = round(point[0] * scale), round(point[1] * scale)
+        command = ["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click"]
+        if repeat > 1:
+            command += ["--repeat", str(repeat), "--delay", "30"]
+        self.session.run(*command, str(button), check=True)
+
+    def key(self, *keys):
+        # Real key strokes (XTEST) to the active window, so the window manager's own bindings see them too.
+        self.session.run("xdotool", "key", "--clearmodifiers", *keys, check=True)
+
+    def type(self, text):
+        self.session.run("xdotool", "type", "--delay", "5", text, check=True)
+
+    def pixels(self, place):
+        scale = self.scale()
+        x, y, w, h = (round(v * scale) for v in place)
+        return self.session.run(XGRAB, self.window, str(x), str(y), str(w), str(h)).strip()
+
+    def display_pixels(self):
+        return self.pixels((10, 10, 160, 33))
+
+    def wait_exit(self, bound=BOUND):
+        """Waits for the program to end; returns (status, stdout, stderr)."""
+        out, err = self.process.communicate(timeout=bound)
+        return self.process.returncode, out, err
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class SessionTest(unittest.TestCase):
+    """One X session for each test, torn down with whatever the test started."""
+
+    session_options = {}
+
+    def setUp(self):
+        self.session = X11Session(**self.session_options).__enter__()
+        self.programs = []
+        self.addCleanup(self._tear_down)
+
+    def _tear_down(self):
+        for program in self.programs:
+            program.kill()
+        for pid in self.session.keeper_pids():
+            os.kill(pid, signal.SIGKILL)
+        self.session.__exit__(None, None, None)
+
+    def launch(self, *arguments, env=None):
+        program = self.session.start(*arguments, env=env)
+        self.programs.append(program)
+        program.find_window()
+        return program
+
+    def assertEndsQuietly(self, program, bound=BOUND):
+        status, out, err = program.wait_exit(bound)
+        self.assertEqual(status, 0)
+        self.assertEqual(out, b"")
+        self.assertEqual(err, b"")
