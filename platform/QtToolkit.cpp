@@ -99,7 +99,7 @@ QtToolkit::QtToolkit() {
     argv_[1] = nullptr;
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName("davlo-stopwatch");
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.davlo.StopWatch"));
     handOverReceiver_ = new HandOverReceiver(handOver_);
     handOver_.SetWakeUp([receiver = handOverReceiver_] {
         QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));

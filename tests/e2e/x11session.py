@@ -166,9 +166,9 @@ class Stopwatch:
             command += ["--repeat", str(repeat), "--delay", "30"]
         self.session.run(*command, str(button), check=True)
 
-    def key(self, *keys):
+    def key(self, *keys, delay_ms=12):
         # Real key strokes (XTEST) to the active window, so the window manager's own bindings see them too.
-        self.session.run("xdotool", "key", "--clearmodifiers", *keys, check=True)
+        self.session.run("xdotool", "key", "--clearmodifiers", "--delay", str(delay_ms), *keys, check=True)
 
     def type(self, text):
         self.session.run("xdotool", "type", "--delay", "5", text, check=True)

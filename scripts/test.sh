@@ -1,0 +1,34 @@
+#!/bin/sh
+# Sets up what is missing, then builds and runs every test: unit, widget and end-to-end tests on a normal
+# build, the unit tests again under ThreadSanitizer, and the unit and widget tests under AddressSanitizer
+# with UndefinedBehaviorSanitizer.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh" test
+jobs=$(nproc)
+
+configure() {  # folder, then extra options
+    folder=$1
+    shift
+    cmake -S "$top" -B "$top/build/$folder" -DDAVLO_WERROR=ON "$@" >/dev/null
+}
+
+echo "== build"
+configure test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$top/build/test" -j"$jobs" >/dev/null
+echo "== unit, widget and end-to-end tests"
+ctest --test-dir "$top/build/test" --output-on-failure -j"$jobs"
+
+echo "== ThreadSanitizer: unit tests"
+configure tsan -DCMAKE_BUILD_TYPE=Debug -DDAVLO_SANITIZE=thread
+cmake --build "$top/build/tsan" -j"$jobs" --target unit_tests >/dev/null
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$top/build/tsan/tests/unit_tests" --gtest_brief=1
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer: unit and widget tests"
+configure asan -DCMAKE_BUILD_TYPE=Debug -DDAVLO_SANITIZE=address,undefined
+cmake --build "$top/build/asan" -j"$jobs" --target unit_tests widget_tests >/dev/null
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
+"$top/build/asan/tests/unit_tests" --gtest_brief=1
+QT_QPA_PLATFORM=offscreen "$top/build/asan/tests/widget/widget_tests" --gtest_brief=1
+echo "== all tests passed"

@@ -1,0 +1,65 @@
+"""The live display: it counts while the watch runs and holds still once it has stopped."""
+
+import re
+import time
+
+from x11session import BOUND, DISPLAY, LEFT_BUTTON, RIGHT_BUTTON, SessionTest, wait_for
+
+TIME = re.compile(rb"\A\d\d:\d\d:\d\d\.\d\d\Z")
+
+
+class LiveDisplay(SessionTest):
+    def distinct_faces(self, program, count):
+        """Waits until the display has shown count different pictures."""
+        seen = set()
+        wait_for(lambda: seen.add(program.display_pixels()) or len(seen) >= count, what="the display to count")
+        return seen
+
+    def display_text(self, program):
+        """What the display holds, read the way a user would: select all, copy, look at the clipboard."""
+        program.click(DISPLAY)
+        # Quickly, between two updates of a running display.
+        program.key("ctrl+a", "ctrl+c", delay_ms=0)
+        return self.session.clipboard()[1]
+
+    def test_display_counts_while_running_and_holds_after_stop(self):
+        program = self.launch()
+        ready = program.display_pixels()
+        program.click(LEFT_BUTTON)
+        wait_for(lambda: program.display_pixels() != ready, what="the first update")
+        self.distinct_faces(program, 5)
+
+        program.click(LEFT_BUTTON)  # Stop
+        stopped = wait_for(lambda: program.pixels((10, 53, 70, 40)) != ready and program.display_pixels(),
+                           what="Stop")
+        # Held still over many refresh periods.
+        for _ in range(20):
+            time.sleep(0.025)
+            self.assertEqual(program.display_pixels(), stopped)
+        program.click(RIGHT_BUTTON)  # Exit+Copy: the recorded final time is the one on the display.
+        self.assertEndsQuietly(program)
+
+    def test_text_typed_into_the_display_is_replaced_while_running(self):
+        program = self.launch()
+        program.click(DISPLAY)
+        program.key("End")
+        program.type("zz")
+        self.assertEqual(self.display_text(program), b"00:00:00zz", "typed text stays while ready")
+
+        program.click(LEFT_BUTTON)
+        program.click(DISPLAY)
+        program.type("zz")
+        wait_for(lambda: TIME.match(self.display_text(program)), what="the next update to replace the text")
+        program.key("alt+F4")
+        self.assertEndsQuietly(program)
+
+    def test_closing_while_running_ends_promptly_with_status_zero(self):
+        program = self.launch()
+        ready = program.display_pixels()
+        program.click(LEFT_BUTTON)
+        wait_for(lambda: program.display_pixels() != ready, what="the display to run")
+        started = time.monotonic()
+        program.key("alt+F4")
+        self.assertEndsQuietly(program)
+        self.assertLess(time.monotonic() - started, BOUND)
+        self.assertEqual(self.session.keeper_pids(), [], "nothing was copied, so nothing is kept")
