@@ -237,7 +237,20 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
 }
 
 void QtToolkit::SetVisible(ControlId id, bool visible) {
-    if (QWidget* control = Control(id)) control->setVisible(visible);
+    QWidget* control = Control(id);
+    if (!control) return;
+    // Buttons that share a place take turns there. When the focused one is hidden, the focus waits for
+    // the button that is shown in its place, so that Space goes on acting on the place the user chose
+    // (Start, then Stop, then Clear) instead of wandering into the display.
+    if (!visible && control->hasFocus()) {
+        vacatedFocusPlace_ = control->geometry();
+    } else if (visible && !control->isVisible() && control->geometry() == vacatedFocusPlace_) {
+        control->setVisible(true);
+        control->setFocus(Qt::OtherFocusReason);
+        vacatedFocusPlace_ = QRect();
+        return;
+    }
+    control->setVisible(visible);
 }
 
 void QtToolkit::SetTooltip(ControlId id, const std::string& text) {

@@ -69,6 +69,7 @@ class QtToolkit final : public Toolkit {
     QObject* handOverReceiver_ = nullptr;
     std::map<ControlId, QPointer<QWidget>> controls_;
     std::deque<Event> queue_;
+    QRect vacatedFocusPlace_;
     bool changingList_ = false;
     bool wroteClipboard_ = false;
     std::string clipboardText_;

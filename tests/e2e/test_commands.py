@@ -119,6 +119,18 @@ class Commands(SessionTest):
         self.assertEndsQuietly(program)
         self.assertEqual(self.session.clipboard(), (True, copied))
 
+    def test_keyboard_alone_times_and_copies(self):
+        program = self.launch()  # The focus starts on Start.
+        program.key("space")  # Start; the focus stays in its place, now on Stop
+        time.sleep(0.1)
+        program.key("space")  # Stop; the focus is on Clear
+        program.key("shift+Tab")  # back to Exit+Copy, the hidden buttons skipped
+        program.key("space")
+        self.assertEndsQuietly(program)
+        succeeded, text = self.session.clipboard()
+        self.assertRegex(text, rb"\A" + TIME_LINE + rb"\Z")
+        self.assertGreater(seconds(text), 0.05)
+
     def test_typed_text_is_copied_by_exit_in_ready(self):
         program = self.launch()
         program.click(LIST)

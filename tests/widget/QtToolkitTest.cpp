@@ -152,6 +152,22 @@ TEST_F(QtToolkitTest, TabVisitsVisibleControlsInCreationOrderAndWraps) {
     EXPECT_EQ(Focused(), "11") << "Shift+Tab wraps from the first to the last";
 }
 
+TEST_F(QtToolkitTest, FocusStaysInTheButtonPlaceWhenItsButtonIsSwapped) {
+    W(kStartButton)->setFocus(Qt::OtherFocusReason);
+    // What Start does to the buttons: the focus follows the place, not the chain.
+    toolkit.SetVisible(kStartButton, false);
+    toolkit.SetVisible(kStopButton, true);
+    toolkit.SetVisible(kLapButton, true);
+    toolkit.SetVisible(kExitButton, false);
+    EXPECT_EQ(Focused(), "2");
+    toolkit.SetVisible(kStopButton, false);
+    toolkit.SetVisible(kClearButton, true);
+    EXPECT_EQ(Focused(), "4");
+    toolkit.SetVisible(kLapButton, false);  // Not focused: the focus stays where it is.
+    EXPECT_EQ(Focused(), "4");
+    EXPECT_TRUE(DrainIds().empty()) << "moving the focus between buttons raises nothing";
+}
+
 TEST_F(QtToolkitTest, ClicksReachTheVisibleButtonOnly) {
     ClickAt({40, 73});
     ClickAt({130, 73});

@@ -1,30 +1,71 @@
 // xgrab WINDOW X Y WIDTH HEIGHT: prints a hash of the pixels of that rectangle of a window, so that a test
-// can tell whether what the window shows there has changed. Prints nothing and fails when it cannot.
+// can tell whether what the window shows there has changed.
+// xgrab --count SECONDS WINDOW X Y WIDTH HEIGHT: samples the rectangle as fast as the server answers for
+// that long and prints how many times it changed, and the number of samples.
+// Prints nothing and fails when it cannot read the window.
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 
-int main(int argc, char** argv) {
-    if (argc != 6) return 2;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) return 1;
-    const auto window = static_cast<xcb_window_t>(std::stoul(argv[1], nullptr, 0));
-    xcb_get_image_cookie_t cookie =
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(std::atoi(argv[2])),
-                      static_cast<int16_t>(std::atoi(argv[3])), static_cast<uint16_t>(std::atoi(argv[4])),
-                      static_cast<uint16_t>(std::atoi(argv[5])), ~0u);
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr);
-    if (!reply) return 1;
+namespace {
+
+struct Area {
+    xcb_window_t window;
+    int16_t x, y;
+    uint16_t width, height;
+};
+
+std::optional<uint64_t> Hash(xcb_connection_t* c, const Area& a) {
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, a.window, a.x, a.y, a.width, a.height, ~0u), nullptr);
+    if (!reply) return std::nullopt;
     const uint8_t* data = xcb_get_image_data(reply);
     const int length = xcb_get_image_data_length(reply);
     uint64_t hash = 1469598103934665603ull;
     for (int i = 0; i < length; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
-    std::printf("%016llx\n", static_cast<unsigned long long>(hash));
     std::free(reply);
+    return hash;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double countSeconds = 0;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--count") == 0) {
+        countSeconds = std::atof(argv[2]);
+        first = 3;
+    }
+    if (argc - first != 5) return 2;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return 1;
+    const Area area{
+        static_cast<xcb_window_t>(std::stoul(argv[first], nullptr, 0)),
+        static_cast<int16_t>(std::atoi(argv[first + 1])), static_cast<int16_t>(std::atoi(argv[first + 2])),
+        static_cast<uint16_t>(std::atoi(argv[first + 3])), static_cast<uint16_t>(std::atoi(argv[first + 4]))};
+    std::optional<uint64_t> hash = Hash(c, area);
+    if (!hash) return 1;
+    if (countSeconds <= 0) {
+        std::printf("%016llx\n", static_cast<unsigned long long>(*hash));
+    } else {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(countSeconds);
+        long changes = 0, samples = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::optional<uint64_t> next = Hash(c, area);
+            if (!next) return 1;
+            ++samples;
+            if (*next != *hash) ++changes;
+            hash = next;
+        }
+        std::printf("%ld %ld\n", changes, samples);
+    }
     xcb_disconnect(c);
     return 0;
 }
