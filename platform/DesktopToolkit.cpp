@@ -39,7 +39,9 @@ std::unique_ptr<Toolkit> OpenDesktopToolkit() {
     }
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.startsWith("xcb") && !CanReachX11Display()) return nullptr;
-    return std::make_unique<QtToolkit>();
+    auto toolkit = std::make_unique<QtToolkit>();
+    toolkit->TakeTerminationSignals();
+    return toolkit;
 }
 
 }  // namespace davlo

@@ -1,5 +1,8 @@
 #include "platform/QtToolkit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -12,13 +15,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <utility>
 
 #include "platform/ClipboardKeeperLaunch.h"
@@ -71,6 +77,16 @@ class HandOverReceiver final : public QObject {
     HandOver& handOver_;
 };
 
+// The signal handler's end of a pipe whose other end the event wait watches.
+int signalPipeWrite = -1;
+
+void OnTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(signalPipeWrite, &byte, 1);
+    errno = saved;
+}
+
 }  // namespace
 
 // Turns the focus changes of the text boxes into control events. Their edits arrive through signals.
@@ -106,10 +122,30 @@ QtToolkit::QtToolkit() {
     });
 }
 
+void QtToolkit::TakeTerminationSignals() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    signalPipeWrite = ends[1];
+    auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, fd = ends[0]] {
+        char bytes[16];
+        while (read(fd, bytes, sizeof bytes) > 0) {
+        }
+        Enqueue({EventKind::CloseRequest, 0});
+    });
+    signalWatch_.reset(notifier);
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
 QtToolkit::~QtToolkit() {
     DestroyMainWindow();
     HandOffClipboard();
     delete handOverReceiver_;
+    signalWatch_.reset();
     application_.reset();
 }
 

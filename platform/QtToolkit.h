@@ -47,6 +47,10 @@ class QtToolkit final : public Toolkit {
     void DestroyMainWindow() override;
     HandOver& UiHandOver() override { return handOver_; }
 
+    // From now on SIGTERM (a session's logout), SIGHUP and SIGINT arrive as close requests, in turn with
+    // every other event, instead of killing the process.
+    void TakeTerminationSignals();
+
     // For the widget tests: the window and a control by id (null when absent), and the events queued
     // but not yet taken.
     QWidget* Window() const;
@@ -67,6 +71,7 @@ class QtToolkit final : public Toolkit {
     std::unique_ptr<QWidget> window_;
     QtEventRelay* relay_ = nullptr;  // Owned by window_.
     QObject* handOverReceiver_ = nullptr;
+    std::unique_ptr<QObject> signalWatch_;
     std::map<ControlId, QPointer<QWidget>> controls_;
     std::deque<Event> queue_;
     QRect vacatedFocusPlace_;

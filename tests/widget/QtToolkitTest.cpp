@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -133,6 +134,28 @@ TEST_F(QtToolkitTest, TooltipsShowLiterallyAndTheLastOneWins) {
     EXPECT_FALSE(W(kExitButton)->toolTip().contains("first"));
     EXPECT_TRUE(W(kExitButton)->toolTip().contains("white-space:pre")) << "one line however long";
     EXPECT_TRUE(window->testAttribute(Qt::WA_AlwaysShowToolTips));
+}
+
+TEST_F(QtToolkitTest, ScreenReadersGetNamesAndDescriptionsThatFollowTheState) {
+    auto spoken = [this](ControlId id) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(W(id));
+        EXPECT_NE(face, nullptr) << id;
+        return face ? std::pair{face->text(QAccessible::Name), face->text(QAccessible::Description)}
+                    : std::pair<QString, QString>{};
+    };
+    EXPECT_EQ(spoken(kStartButton), std::pair(QString("Start"), QString("Start Stop Watch")));
+    EXPECT_EQ(spoken(kExitButton), std::pair(QString("Exit"), QString("Exit this App")));
+    EXPECT_EQ(spoken(kLapList).first, "Lap times");
+    EXPECT_EQ(spoken(kLapList).second, "Click for copy lap times to clip board");
+    EXPECT_EQ(spoken(kTimeDisplay).first, "Elapsed time");
+    EXPECT_TRUE(spoken(kTimeDisplay).second.startsWith("DAVLO Quintabel 1.0.0 from "));
+
+    // As Stop leaves the Exit button.
+    toolkit.SetText(kExitButton, "Exit+Copy");
+    toolkit.SetTooltip(kExitButton, "Exit this App and copy time/lap times");
+    EXPECT_EQ(spoken(kExitButton),
+              std::pair(QString("Exit+Copy"), QString("Exit this App and copy time/lap times")));
+    for (ControlId id : {kStopButton, kLapButton, kClearButton}) EXPECT_FALSE(spoken(id).first.isEmpty());
 }
 
 TEST_F(QtToolkitTest, TabVisitsVisibleControlsInCreationOrderAndWraps) {
