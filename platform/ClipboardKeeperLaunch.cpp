@@ -24,7 +24,7 @@ std::string KeeperPath() {
     const QString folder = QCoreApplication::applicationDirPath();
     for (const QString& candidate :
          {folder + QStringLiteral("/davlo-clipboard-keeper"),
-          folder + QStringLiteral("/../" DAVLO_KEEPER_RELATIVE_DIR "/davlo-clipboard-keeper")}) {
+          folder + QStringLiteral("/" DAVLO_KEEPER_RELATIVE_DIR "/davlo-clipboard-keeper")}) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable()) return info.canonicalFilePath().toStdString();
     }

@@ -5,7 +5,7 @@ set -eu
 
 build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation2"
 test_packages="libgtest-dev python3 xvfb openbox xdotool xclip x11-utils x11-xserver-utils procps
-  desktop-file-utils appstream clang-format"
+  desktop-file-utils appstream clang-format dpkg-dev lintian"
 
 wanted=$build_packages
 [ "${1:-}" = "test" ] && wanted="$build_packages $test_packages"

@@ -1,11 +1,14 @@
 #!/bin/sh
 # Sets up what is missing, then builds and runs every test: unit, widget and end-to-end tests on a normal
 # build, the unit tests again under ThreadSanitizer, and the unit and widget tests under AddressSanitizer
-# with UndefinedBehaviorSanitizer.
+# with UndefinedBehaviorSanitizer; as root also the Debian package, installed and run as an ordinary user.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh" test
 jobs=$(nproc)
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 configure() {  # folder, then extra options
     folder=$1
@@ -31,4 +34,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stack
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
 "$top/build/asan/tests/unit_tests" --gtest_brief=1
 QT_QPA_PLATFORM=offscreen "$top/build/asan/tests/widget/widget_tests" --gtest_brief=1
+if [ "$(id -u)" -eq 0 ]; then
+    echo "== the Debian package"
+    "$top/tests/package/check_package.sh"
+else
+    echo "== the Debian package: skipped, installing it needs root"
+fi
 echo "== all tests passed"

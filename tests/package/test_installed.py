@@ -1,0 +1,31 @@
+"""The installed package, run as an ordinary user would run it: /usr/bin/davlo-stopwatch in a real X
+session, a timing with Exit+Copy, and the times on the clipboard after the program has ended."""
+
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from x11session import LEFT_BUTTON, RIGHT_BUTTON, SessionTest, wait_for  # noqa: E402
+
+
+class InstalledPackage(SessionTest):
+    def test_timing_as_an_unprivileged_user(self):
+        self.assertNotEqual(os.geteuid(), 0, "run this as an ordinary user")
+        program = self.launch()
+        self.assertEqual(program.geometry()["width"], 180)
+        program.click(LEFT_BUTTON)
+        time.sleep(0.1)
+        program.click(RIGHT_BUTTON)
+        program.click(LEFT_BUTTON)
+        program.click(RIGHT_BUTTON)
+        self.assertEndsQuietly(program)
+        succeeded, text = self.session.clipboard()
+        self.assertTrue(succeeded)
+        self.assertRegex(text, rb"\A(\d\d:\d\d:\d\d\.\d\d\r\n){2}\Z")
+        keeper = wait_for(self.session.keeper_pids, what="the keeper")[0]
+        with open(f"/proc/{keeper}/status") as status:
+            uid = next(line for line in status if line.startswith("Uid:")).split()[1]
+        self.assertEqual(int(uid), os.getuid())
+        self.assertEqual(os.readlink(f"/proc/{keeper}/exe"), "/usr/libexec/davlo-stopwatch/davlo-clipboard-keeper")
