@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -372,8 +373,6 @@ void QtToolkit::PutOnClipboard(const std::string& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
     clipboard->setText(FromUtf8(text), QClipboard::Clipboard);
-    clipboardText_ = text;
-    wroteClipboard_ = true;
 }
 
 void QtToolkit::Enqueue(Event event) { queue_.push_back(event); }
@@ -396,9 +395,13 @@ void QtToolkit::DestroyMainWindow() {
 }
 
 void QtToolkit::HandOffClipboard() {
+    // Whatever the program offers at its end is kept: the list's text, or what the user copied from a
+    // text box with Ctrl+C.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!wroteClipboard_ || !clipboard || !clipboard->ownsClipboard()) return;
-    if (!LaunchClipboardKeeper(clipboardText_)) return;
+    if (!clipboard || !clipboard->ownsClipboard()) return;
+    const QMimeData* offered = clipboard->mimeData();
+    if (!offered || !offered->hasText()) return;
+    if (!LaunchClipboardKeeper(offered->text().toStdString())) return;
     // The keeper owns the selection now; wait until Qt has seen that, or it would hand its stale copy to a
     // clipboard manager on the way out.
     QEventLoop loop;

@@ -76,8 +76,6 @@ class QtToolkit final : public Toolkit {
     std::deque<Event> queue_;
     QRect vacatedFocusPlace_;
     bool changingList_ = false;
-    bool wroteClipboard_ = false;
-    std::string clipboardText_;
     HandOver handOver_;
 };
 

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import time
 
-from x11session import BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, TEST_MANAGER, SessionTest, wait_for
+from x11session import BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, TEST_MANAGER, SessionTest, wait_for
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 
@@ -130,6 +130,15 @@ class Commands(SessionTest):
         succeeded, text = self.session.clipboard()
         self.assertRegex(text, rb"\A" + TIME_LINE + rb"\Z")
         self.assertGreater(seconds(text), 0.05)
+
+    def test_what_the_user_copied_from_the_display_survives_the_end(self):
+        program = self.launch()
+        program.click(DISPLAY)
+        program.key("ctrl+a", "ctrl+c")
+        wait_for(lambda: self.session.clipboard() == (True, b"00:00:00"), what="the copied display text")
+        program.key("alt+F4")
+        self.assertEndsQuietly(program)
+        self.assertEqual(self.session.clipboard(), (True, b"00:00:00"))
 
     def test_typed_text_is_copied_by_exit_in_ready(self):
         program = self.launch()
