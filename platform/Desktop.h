@@ -1,9 +1,12 @@
 #pragma once
 
-// Opens the desktop's window toolkit for the program, or tells that there is none to be had.
+// The desktop's platform services as the build chose them: the window toolkit, the clock and the worker
+// threads. The Qt binding provides them on Linux, the Win32 binding on Windows.
 
 #include <memory>
 
+#include "platform/Clock.h"
+#include "platform/Threads.h"
 #include "platform/Toolkit.h"
 
 namespace davlo {
@@ -11,5 +14,8 @@ namespace davlo {
 // Null when no display can be reached; then nothing has been printed and the program ends with status 0.
 // From here on the process prints nothing and any exit the toolkit forces on it has status 0.
 std::unique_ptr<Toolkit> OpenDesktopToolkit();
+
+std::unique_ptr<Clock> OpenDesktopClock();
+std::unique_ptr<Threads> OpenDesktopThreads();
 
 }  // namespace davlo

@@ -1,11 +1,12 @@
-#include "platform/DesktopToolkit.h"
-
 #include <unistd.h>
 
 #include <QtGlobal>
 #include <cstdlib>
 
+#include "platform/Desktop.h"
+#include "platform/PosixThreads.h"
 #include "platform/QtToolkit.h"
+#include "platform/SteadyClock.h"
 #include "platform/X11Window.h"
 
 namespace davlo {
@@ -43,5 +44,9 @@ std::unique_ptr<Toolkit> OpenDesktopToolkit() {
     toolkit->TakeTerminationSignals();
     return toolkit;
 }
+
+std::unique_ptr<Clock> OpenDesktopClock() { return std::make_unique<SteadyClock>(); }
+
+std::unique_ptr<Threads> OpenDesktopThreads() { return std::make_unique<PosixThreads>(); }
 
 }  // namespace davlo

@@ -1,0 +1,20 @@
+// The desktop's platform services on Windows.
+
+#include <windows.h>
+
+#include "platform/Desktop.h"
+#include "platform/Win32Clock.h"
+#include "platform/Win32Threads.h"
+#include "platform/Win32Toolkit.h"
+
+namespace davlo {
+
+std::unique_ptr<Toolkit> OpenDesktopToolkit() {
+    return std::make_unique<Win32Toolkit>(GetModuleHandleW(nullptr));
+}
+
+std::unique_ptr<Clock> OpenDesktopClock() { return std::make_unique<Win32Clock>(); }
+
+std::unique_ptr<Threads> OpenDesktopThreads() { return std::make_unique<Win32Threads>(); }
+
+}  // namespace davlo

@@ -1,0 +1,437 @@
+#include "platform/Win32Toolkit.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+
+#include "platform/WholeText.h"
+
+namespace davlo {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"DavloStopWatchWindow";
+constexpr UINT kHandOverMessage = WM_APP + 1;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr int kIconResource = 1;
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+RECT PlaceOf(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+bool SamePlace(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    handOver_.SetWakeUp([this] {
+        if (window_) PostMessageW(window_, kHandOverMessage, 0, 0);
+    });
+}
+
+Win32Toolkit::~Win32Toolkit() {
+    DestroyMainWindow();
+    if (displayFont_) DeleteObject(displayFont_);
+    if (displayBrush_) DeleteObject(displayBrush_);
+    if (richEditLibrary_) FreeLibrary(richEditLibrary_);
+    UnregisterClassW(kWindowClass, instance_);
+}
+
+bool Win32Toolkit::OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &Win32Toolkit::WindowProc;
+    windowClass.hInstance = instance_;
+    windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExW(&windowClass);
+
+    // The outer size is the smallest whose client area is the one asked for, by the system's own rule.
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    window_ = CreateWindowExW(0, kWindowClass, Wide(title).c_str(), kWindowStyle, 0, 0, width, height,
+                              nullptr, nullptr, instance_, this);
+    if (!window_) return false;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    SetWindowPos(window_, nullptr, (screenWidth - std::min(width, screenWidth)) / 2,
+                 (screenHeight - std::min(height, screenHeight)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+    return true;
+}
+
+void Win32Toolkit::MakeTopmost() {
+    if (window_) SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Toolkit::SetWindowIcon() {
+    if (!window_) return;
+    for (const auto& [kind, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+        const int size = GetSystemMetrics(metric);
+        if (HANDLE icon = LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size, size, 0)) {
+            SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
+        }
+    }
+}
+
+HWND Win32Toolkit::Create(ControlId id, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
+                          const std::wstring& text) {
+    if (!window_) return nullptr;
+    ++programChanges_;
+    HWND control =
+        CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | style,
+                        place.x, place.y, place.width, place.height, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    if (control) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        // The window was shown before any control existed; its first control takes the focus it holds.
+        if (controls_.empty() && GetFocus() == window_) SetFocus(control);
+        controls_.emplace_back(id, control);
+    }
+    --programChanges_;
+    return control;
+}
+
+bool Win32Toolkit::CreateButton(ControlId id, Rect place, const std::string& caption) {
+    return Create(id, WC_BUTTONW, BS_PUSHBUTTON, 0, place, Wide(caption)) != nullptr;
+}
+
+bool Win32Toolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
+    return Create(id, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place, Wide(text)) != nullptr;
+}
+
+bool Win32Toolkit::CreateRichEdit(ControlId id, Rect place) {
+    if (!richEditLibrary_) richEditLibrary_ = LoadLibraryW(L"msftedit.dll");
+    if (!richEditLibrary_) return false;
+    HWND box = Create(id, MSFTEDIT_CLASS,
+                      ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
+                          WS_VSCROLL | WS_HSCROLL,
+                      WS_EX_CLIENTEDGE, place, L"");
+    if (!box) return false;
+    SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);  // No word wrap: long lines scroll sideways.
+    SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    return true;
+}
+
+HWND Win32Toolkit::Control(ControlId id) const {
+    for (const auto& [controlId, control] : controls_) {
+        if (controlId == id) return control;
+    }
+    return nullptr;
+}
+
+void Win32Toolkit::SetText(ControlId id, const std::string& text) {
+    HWND control = Control(id);
+    if (!control) return;
+    ++programChanges_;
+    SetWindowTextW(control, Wide(text).c_str());
+    --programChanges_;
+}
+
+void Win32Toolkit::SetVisible(ControlId id, bool visible) {
+    HWND control = Control(id);
+    if (!control) return;
+    // Buttons that share a place take turns there: when the focused one is hidden, the focus waits for the
+    // one shown in its place, so Space goes on acting on the place the user chose.
+    if (!visible && GetFocus() == control) {
+        vacatedFocusPlace_ = PlaceOf(control);
+        focusPlaceVacated_ = true;
+    }
+    ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
+    if (visible && focusPlaceVacated_ && SamePlace(PlaceOf(control), vacatedFocusPlace_)) {
+        focusPlaceVacated_ = false;
+        SetFocus(control);
+    }
+}
+
+void Win32Toolkit::SetTooltip(ControlId id, const std::string& text) {
+    HWND control = Control(id);
+    if (!control) return;
+    if (!tooltip_) {
+        // One tooltip window for all controls, with no owner, above the topmost main window, shown
+        // whether or not the window is active, its text taken literally.
+        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, nullptr);
+        if (!tooltip_) return;
+        SetWindowPos(tooltip_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    std::wstring wide = Wide(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.uFlags = TTF_IDISHWND;
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.lpszText = wide.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+int Win32Toolkit::LogicalDpiY() {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return 0;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+bool Win32Toolkit::SetFont(ControlId id, const FontSpec& spec) {
+    HWND control = Control(id);
+    if (!control) return false;
+    // A negative height asks for the character (em) height rather than the cell height.
+    HFONT font = CreateFontW(-spec.pixelHeight, 0, 0, 0, spec.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, Wide(spec.face).c_str());
+    if (!font) return false;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (displayFont_) DeleteObject(displayFont_);
+    displayFont_ = font;
+    return true;
+}
+
+void Win32Toolkit::SetTextColour(ControlId id, Rgb colour) {
+    HWND control = Control(id);
+    if (!control) return;
+    displayTextColour_ = RGB(colour.red, colour.green, colour.blue);
+    displayTextColourSet_ = true;
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+}
+
+void Win32Toolkit::SetBackgroundColour(ControlId id, Rgb colour) {
+    HWND control = Control(id);
+    if (!control) return;
+    displayBackground_ = RGB(colour.red, colour.green, colour.blue);
+    if (displayBrush_) DeleteObject(displayBrush_);
+    displayBrush_ = CreateSolidBrush(displayBackground_);
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+}
+
+void Win32Toolkit::InsertLineAtTop(ControlId id, const std::string& text) {
+    HWND box = Control(id);
+    if (!box) return;
+    ++programChanges_;
+    CHARRANGE top{0, 0};
+    SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&top));
+    const std::wstring line = Wide(text) + L"\r";
+    SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
+    --programChanges_;
+}
+
+void Win32Toolkit::RemoveAllLines(ControlId id) {
+    HWND box = Control(id);
+    if (!box) return;
+    ++programChanges_;
+    SetWindowTextW(box, L"");
+    --programChanges_;
+    // Emptying the list is the one change of the program's own that is reported, like an edit.
+    Enqueue({EventKind::ControlEvent, id});
+}
+
+std::string Win32Toolkit::ReadWholeText(ControlId id) {
+    HWND box = Control(id);
+    if (!box) return {};
+    GETTEXTLENGTHEX lengthQuery{GTL_DEFAULT | GTL_NUMCHARS, 1200};
+    const LRESULT length = SendMessageW(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&lengthQuery), 0);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GETTEXTEX query{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
+    const LRESULT copied = SendMessageW(box, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&query),
+                                        reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(std::max<LRESULT>(copied, 0)));
+    // Paragraph marks (CR, or CR LF) and soft line breaks all end a line.
+    std::wstring lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r') {
+            lines.push_back(L'\n');
+            if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+        } else if (text[i] == L'\v') {
+            lines.push_back(L'\n');
+        } else {
+            lines.push_back(text[i]);
+        }
+    }
+    return WholeTextOfLines(Utf8(lines));
+}
+
+void Win32Toolkit::PutOnClipboard(const std::string& text) {
+    const std::wstring wide = Wide(text);
+    if (!OpenClipboard(window_)) return;
+    const SIZE_T bytes = (wide.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* target = GlobalLock(memory)) {
+            std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, static_cast<wchar_t*>(target));
+            GlobalUnlock(memory);
+            EmptyClipboard();
+            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+bool Win32Toolkit::MoveFocusByTab(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    if (message.hwnd != window_ && !IsChild(window_, message.hwnd)) return false;
+    const bool backwards = GetKeyState(VK_SHIFT) < 0;
+    HWND focus = GetFocus();
+    // In the editable rich edit box a plain Tab is typed; Shift+Tab still leaves it.
+    if (!backwards && focus == Control(kLapList) && !(GetWindowLongW(focus, GWL_STYLE) & ES_READONLY))
+        return false;
+
+    std::vector<HWND> stops;
+    for (const auto& [id, control] : controls_) {
+        if (IsWindowVisible(control) && IsWindowEnabled(control) &&
+            (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)) {
+            stops.push_back(control);
+        }
+    }
+    if (stops.empty()) return true;
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    std::size_t next;
+    if (at == stops.end()) {
+        next = backwards ? stops.size() - 1 : 0;
+    } else {
+        const std::size_t index = static_cast<std::size_t>(at - stops.begin());
+        next = backwards ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
+    }
+    SetFocus(stops[next]);
+    return true;
+}
+
+bool Win32Toolkit::Dispatch(MSG& message) {
+    if (MoveFocusByTab(message)) return true;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    return true;
+}
+
+void Win32Toolkit::PumpWaitingMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Dispatch(message);
+}
+
+Event Win32Toolkit::WaitForEvent() {
+    while (queue_.empty()) {
+        MSG message;
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) return {EventKind::CloseRequest, 0};  // WM_QUIT: the session ends.
+        Dispatch(message);
+    }
+    const Event event = queue_.front();
+    queue_.pop_front();
+    return event;
+}
+
+void Win32Toolkit::DestroyMainWindow() {
+    if (tooltip_) DestroyWindow(tooltip_);
+    tooltip_ = nullptr;
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+    controls_.clear();
+    queue_.clear();
+}
+
+LRESULT CALLBACK Win32Toolkit::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Toolkit*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self || self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Toolkit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND: {
+            const auto id = static_cast<ControlId>(LOWORD(wParam));
+            const WORD code = HIWORD(wParam);
+            const bool textBox = id == kTimeDisplay || id == kLapList;
+            if (lParam && code == BN_CLICKED && !textBox) {
+                Enqueue({EventKind::ControlEvent, id});
+            } else if (lParam && textBox && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
+                Enqueue({EventKind::ControlEvent, id});
+            } else if (lParam && textBox && code == EN_CHANGE && programChanges_ == 0) {
+                Enqueue({EventKind::ControlEvent, id});
+            }
+            return 0;
+        }
+        case WM_CTLCOLOREDIT:
+            if (reinterpret_cast<HWND>(lParam) == Control(kTimeDisplay) && displayBrush_) {
+                auto dc = reinterpret_cast<HDC>(wParam);
+                if (displayTextColourSet_) SetTextColor(dc, displayTextColour_);
+                SetBkColor(dc, displayBackground_);
+                SetBkMode(dc, OPAQUE);
+                return reinterpret_cast<LRESULT>(displayBrush_);
+            }
+            break;
+        case WM_CLOSE:
+            // Only reported: the window stays until the end of the program removes it.
+            Enqueue({EventKind::CloseRequest, 0});
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                focusWhileInactive_ = IsChild(window_, focus) ? focus : nullptr;
+            } else {
+                // Give the remembered control its focus back, or the first tab stop at the first activation.
+                HWND focus = focusWhileInactive_;
+                if (!focus && !controls_.empty()) focus = controls_.front().second;
+                if (focus) {
+                    SetFocus(focus);
+                    return 0;
+                }
+            }
+            break;
+        case kHandOverMessage:
+            handOver_.TakePending();
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace davlo

@@ -1,0 +1,80 @@
+#pragma once
+
+// The Toolkit on Win32: the system's push buttons, edit box, rich edit box and tooltip control. Control
+// notifications and close requests go into the program's own queue in the order they came and leave it one
+// per wait; the program's own changes raise nothing. Only the binding's files and its tests include this.
+
+#include <windows.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Toolkit.h"
+
+namespace davlo {
+
+class Win32Toolkit final : public Toolkit {
+  public:
+    explicit Win32Toolkit(HINSTANCE instance);
+    // Releases what the window's controls used, the display font among them, after they are gone.
+    ~Win32Toolkit() override;
+
+    bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
+    void MakeTopmost() override;
+    void SetWindowIcon() override;
+    bool CreateButton(ControlId id, Rect place, const std::string& caption) override;
+    bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
+    bool CreateRichEdit(ControlId id, Rect place) override;
+    void SetText(ControlId id, const std::string& text) override;
+    void SetVisible(ControlId id, bool visible) override;
+    void SetTooltip(ControlId id, const std::string& text) override;
+    int LogicalDpiY() override;
+    bool SetFont(ControlId id, const FontSpec& font) override;
+    void SetTextColour(ControlId id, Rgb colour) override;
+    void SetBackgroundColour(ControlId id, Rgb colour) override;
+    void InsertLineAtTop(ControlId id, const std::string& text) override;
+    void RemoveAllLines(ControlId id) override;
+    std::string ReadWholeText(ControlId id) override;
+    void PutOnClipboard(const std::string& text) override;
+    Event WaitForEvent() override;
+    void DestroyMainWindow() override;
+    HandOver& UiHandOver() override { return handOver_; }
+
+    // For the binding's tests.
+    HWND Window() const { return window_; }
+    HWND Control(ControlId id) const;
+    HWND TooltipWindow() const { return tooltip_; }
+    std::size_t QueuedEvents() const { return queue_.size(); }
+    // Dispatches the messages already waiting, without blocking.
+    void PumpWaitingMessages();
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool Dispatch(MSG& message);
+    bool MoveFocusByTab(const MSG& message);
+    HWND Create(ControlId id, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
+                const std::wstring& text);
+    void Enqueue(Event event) { queue_.push_back(event); }
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HMODULE richEditLibrary_ = nullptr;
+    HFONT displayFont_ = nullptr;
+    HBRUSH displayBrush_ = nullptr;
+    COLORREF displayTextColour_ = 0;
+    bool displayTextColourSet_ = false;
+    COLORREF displayBackground_ = 0;
+    std::vector<std::pair<ControlId, HWND>> controls_;  // In creation order, which is tab order.
+    std::deque<Event> queue_;
+    int programChanges_ = 0;  // Above zero while the program itself changes a text.
+    HWND focusWhileInactive_ = nullptr;
+    RECT vacatedFocusPlace_{};
+    bool focusPlaceVacated_ = false;
+    HandOver handOver_;
+};
+
+}  // namespace davlo
