@@ -1,0 +1,302 @@
+// windows.h comes first: the common-control headers need its types.
+#include <windows.h>
+// clang-format off
+#include <commctrl.h>
+#include <richedit.h>
+// clang-format on
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/MainWindow.h"
+#include "platform/Win32Toolkit.h"
+
+namespace davlo {
+namespace {
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring TextOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+RECT ClientPlace(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The real Win32 controls, built as the program builds them, in this very process under Wine or Windows.
+class Win32ToolkitTest : public ::testing::Test {
+  protected:
+    Win32ToolkitTest() {
+        EXPECT_TRUE(BuildMainWindow(toolkit));
+        window = toolkit.Window();
+        Drain();
+    }
+
+    std::vector<Event> Drain() {
+        toolkit.PumpWaitingMessages();
+        std::vector<Event> events;
+        while (toolkit.QueuedEvents() > 0) events.push_back(toolkit.WaitForEvent());
+        return events;
+    }
+    std::vector<ControlId> DrainIds() {
+        std::vector<ControlId> ids;
+        for (const Event& event : Drain()) {
+            EXPECT_EQ(event.kind, EventKind::ControlEvent);
+            ids.push_back(event.id);
+        }
+        return ids;
+    }
+    HWND W(ControlId id) { return GetDlgItem(window, id); }
+
+    Win32Toolkit toolkit{GetModuleHandleW(nullptr)};
+    HWND window = nullptr;
+};
+
+TEST_F(Win32ToolkitTest, WindowHasAFixedCaptionWithOnlyACloseBoxAndStaysOnTop) {
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_FALSE(exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(TextOf(window), L"DAVLO StopWatch");
+
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right - client.left, 180);
+    EXPECT_EQ(client.bottom - client.top, 180);
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    RECT expected{0, 0, 180, 180};
+    AdjustWindowRectEx(&expected, static_cast<DWORD>(style), FALSE, 0);
+    EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
+    const int width = outer.right - outer.left;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    EXPECT_EQ(outer.left, (screenWidth - std::min(width, screenWidth)) / 2);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+}
+
+TEST_F(Win32ToolkitTest, ControlsMatchTheTable) {
+    const struct {
+        ControlId id;
+        const wchar_t* windowClass;
+        RECT place;
+        const wchar_t* text;
+        bool visible;
+    } table[] = {
+        {1, L"Button", {10, 53, 80, 93}, L"Start", true},
+        {2, L"Button", {10, 53, 80, 93}, L"Stop", false},
+        {3, L"Button", {100, 53, 170, 93}, L"Lap Time", false},
+        {31, L"Button", {100, 53, 170, 93}, L"Exit", true},
+        {4, L"Button", {10, 53, 80, 93}, L"Clear", false},
+        {10, L"Edit", {10, 10, 170, 43}, L"00:00:00", true},
+        {11, L"RICHEDIT50W", {10, 103, 170, 173}, L"", true},
+    };
+    HWND previous = nullptr;
+    for (const auto& row : table) {
+        HWND control = W(row.id);
+        ASSERT_NE(control, nullptr) << row.id;
+        EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), row.windowClass), 0) << row.id;
+        const RECT place = ClientPlace(control);
+        EXPECT_EQ(place.left, row.place.left) << row.id;
+        EXPECT_EQ(place.top, row.place.top) << row.id;
+        EXPECT_EQ(place.right, row.place.right) << row.id;
+        EXPECT_EQ(place.bottom, row.place.bottom) << row.id;
+        EXPECT_EQ(TextOf(control), row.text) << row.id;
+        EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible) << row.id;
+        EXPECT_TRUE(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) << row.id;
+        if (previous) {
+            EXPECT_EQ(GetWindow(previous, GW_HWNDNEXT), control) << "creation order, " << row.id;
+        }
+        previous = control;
+    }
+    const LONG listStyle = GetWindowLongW(W(kLapList), GWL_STYLE);
+    EXPECT_TRUE(listStyle & ES_MULTILINE);
+    EXPECT_FALSE(listStyle & ES_READONLY);
+    EXPECT_TRUE(listStyle & ES_WANTRETURN);
+}
+
+TEST_F(Win32ToolkitTest, CommonControlsSixAreActive) {
+    // Wine's comctl32 reports version 5 even with 6.0 active; a 6.0-only button message tells.
+    SIZE ideal{};
+    EXPECT_TRUE(SendMessageW(W(kStartButton), BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+}
+
+TEST_F(Win32ToolkitTest, FontsAndColours) {
+    const auto stock = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    for (ControlId id : {kStartButton, kStopButton, kLapButton, kExitButton, kClearButton}) {
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(W(id), WM_GETFONT, 0, 0)), stock) << id;
+    }
+    // The rich edit box answers for its character format rather than a font handle.
+    LOGFONTW stockFont{};
+    GetObjectW(stock, sizeof stockFont, &stockFont);
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    SendMessageW(W(kLapList), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(std::wstring(format.szFaceName), std::wstring(stockFont.lfFaceName));
+    LOGFONTW font{};
+    ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(W(kTimeDisplay), WM_GETFONT, 0, 0)),
+                           sizeof font, &font));
+    EXPECT_EQ(font.lfHeight, -DisplayFontPixelHeight(toolkit.LogicalDpiY()));
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    EXPECT_EQ(std::wstring(font.lfFaceName), L"Arial");
+    EXPECT_FALSE(font.lfItalic || font.lfUnderline || font.lfStrikeOut);
+
+    HDC dc = GetDC(W(kTimeDisplay));
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(W(kTimeDisplay))));
+    EXPECT_EQ(GetTextColor(dc), RGB(29, 223, 4));
+    EXPECT_EQ(GetBkColor(dc), RGB(0, 0, 0));
+    LOGBRUSH fill{};
+    ASSERT_TRUE(GetObjectW(brush, sizeof fill, &fill));
+    EXPECT_EQ(fill.lbColor, RGB(0, 0, 0));
+    ReleaseDC(W(kTimeDisplay), dc);
+}
+
+TEST_F(Win32ToolkitTest, OneTooltipWindowWithOneToolPerControlLastTextWins) {
+    HWND tips = toolkit.TooltipWindow();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(_wcsicmp(ClassOf(tips).c_str(), TOOLTIPS_CLASSW), 0);
+    EXPECT_TRUE(GetWindowLongW(tips, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(GetWindowLongW(tips, GWL_STYLE) & (TTS_NOPREFIX | TTS_ALWAYSTIP), TTS_NOPREFIX | TTS_ALWAYSTIP);
+    EXPECT_EQ(GetWindow(tips, GW_OWNER), nullptr);
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 7);
+
+    auto tip = [&](ControlId id) {
+        wchar_t text[256] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = window;
+        tool.uId = reinterpret_cast<UINT_PTR>(W(id));
+        tool.lpszText = text;
+        SendMessageW(tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        return std::wstring(text);
+    };
+    EXPECT_EQ(tip(kStartButton), L"Start Stop Watch");
+    EXPECT_EQ(tip(kClearButton), L"Clear time/lap times");
+    EXPECT_EQ(tip(kLapList), L"Click for copy lap times to clip board");
+    EXPECT_EQ(tip(kTimeDisplay).rfind(L"DAVLO Quintabel 1.0.0 from ", 0), 0u);
+
+    toolkit.SetTooltip(kExitButton, "Exit this App and copy time/lap times");
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 7);
+    EXPECT_EQ(tip(kExitButton), L"Exit this App and copy time/lap times");
+}
+
+TEST_F(Win32ToolkitTest, ButtonsReportClicksAndTextBoxesFocusAndEdits) {
+    SendMessageW(W(kStartButton), BM_CLICK, 0, 0);
+    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kStartButton}));
+
+    SetFocus(W(kTimeDisplay));
+    SetFocus(W(kLapList));
+    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kTimeDisplay, kTimeDisplay, kLapList}));
+    SendMessageW(W(kLapList), WM_CHAR, L'a', 0);
+    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList}));
+    SendMessageW(W(kLapList), EM_UNDO, 0, 0);
+    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList})) << "undo is a change of the content";
+    SetFocus(W(kStartButton));
+    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList}));
+}
+
+TEST_F(Win32ToolkitTest, ProgramsOwnChangesRaiseNothingButRemovingAllLines) {
+    toolkit.SetText(kTimeDisplay, "00:00:01.00");
+    toolkit.SetText(kExitButton, "Exit+Copy");
+    toolkit.SetVisible(kClearButton, true);
+    toolkit.InsertLineAtTop(kLapList, "00:00:01.00");
+    toolkit.SetTooltip(kExitButton, "x");
+    toolkit.PutOnClipboard("x");
+    EXPECT_TRUE(Drain().empty());
+    toolkit.RemoveAllLines(kLapList);
+    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList}));
+    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "");
+}
+
+TEST_F(Win32ToolkitTest, LinesGoOnTopAndTheWholeTextEndsEveryLineInCrLf) {
+    toolkit.InsertLineAtTop(kLapList, "00:00:01.50");
+    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:01.50\r\n");
+    toolkit.InsertLineAtTop(kLapList, "00:00:03.25");
+    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:03.25\r\n00:00:01.50\r\n");
+    CHARRANGE caret{};
+    SendMessageW(W(kLapList), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    EXPECT_EQ(caret.cpMin, 12);
+
+    toolkit.RemoveAllLines(kLapList);
+    for (wchar_t typed : std::wstring(L"abc\t\u00e9\u00a0\u20ac"))
+        SendMessageW(W(kLapList), WM_CHAR, typed, 0);
+    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "abc\t\xC3\xA9\xC2\xA0\xE2\x82\xAC\r\n");
+}
+
+TEST_F(Win32ToolkitTest, ClipboardHoldsUnicodeTextAndTheEmptyText) {
+    auto read = [this] {
+        std::wstring text = L"<none>";
+        if (OpenClipboard(window)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t*>(GlobalLock(data));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    toolkit.PutOnClipboard("00:00:04.00\r\n00:00:01.50\r\n\xE2\x82\xAC");
+    EXPECT_EQ(read(), L"00:00:04.00\r\n00:00:01.50\r\n\u20ac");
+    toolkit.PutOnClipboard("");
+    EXPECT_EQ(read(), L"");
+}
+
+TEST_F(Win32ToolkitTest, CloseIsReportedAndRefused) {
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    const std::vector<Event> events = Drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::CloseRequest);
+    EXPECT_TRUE(IsWindow(window) && IsWindowVisible(window));
+}
+
+TEST_F(Win32ToolkitTest, TheWaitTakesHandOversAndTheirTextRaisesNothing) {
+    std::thread worker([this] {
+        toolkit.UiHandOver().RunOnUiThread([this] { toolkit.SetText(kTimeDisplay, "00:00:00.25"); });
+        toolkit.UiHandOver().RunOnUiThread([this] { PostMessageW(window, WM_CLOSE, 0, 0); });
+    });
+    const Event event = toolkit.WaitForEvent();
+    worker.join();
+    EXPECT_EQ(event.kind, EventKind::CloseRequest);
+    EXPECT_EQ(TextOf(W(kTimeDisplay)), L"00:00:00.25");
+    EXPECT_EQ(toolkit.QueuedEvents(), 0u);
+}
+
+TEST_F(Win32ToolkitTest, TabMovesThroughVisibleControlsAndTypesATabInTheList) {
+    SetFocus(W(kStartButton));
+    Drain();
+    std::vector<HWND> visited;
+    for (int step = 0; step < 4; ++step) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 0);
+        toolkit.PumpWaitingMessages();
+        visited.push_back(GetFocus());
+    }
+    EXPECT_EQ(visited, (std::vector<HWND>{W(kExitButton), W(kTimeDisplay), W(kLapList), W(kLapList)}));
+    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "\t\r\n");
+}
+
+TEST_F(Win32ToolkitTest, FocusStaysInTheButtonPlaceWhenItsButtonIsSwapped) {
+    SetFocus(W(kStartButton));
+    toolkit.SetVisible(kStartButton, false);
+    toolkit.SetVisible(kStopButton, true);
+    toolkit.SetVisible(kLapButton, true);
+    toolkit.SetVisible(kExitButton, false);
+    EXPECT_EQ(GetFocus(), W(kStopButton));
+    EXPECT_TRUE(Drain().empty());
+}
+
+}  // namespace
+}  // namespace davlo
