@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up what is missing, then builds and runs every test: unit, widget and end-to-end tests on a normal
-# build, the unit tests again under ThreadSanitizer, and the unit and widget tests under AddressSanitizer
-# with UndefinedBehaviorSanitizer; as root also the Debian package, installed and run as an ordinary user.
+# build, the unit tests again under ThreadSanitizer, the unit and widget tests under AddressSanitizer with
+# UndefinedBehaviorSanitizer, the Windows build's tests under Wine, and as root the Debian package,
+# installed and run as an ordinary user.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh" test
@@ -34,6 +35,13 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stack
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
 "$top/build/asan/tests/unit_tests" --gtest_brief=1
 QT_QPA_PLATFORM=offscreen "$top/build/asan/tests/widget/widget_tests" --gtest_brief=1
+echo "== Windows: cross-built with mingw-w64, unit, binding and end-to-end tests under Wine"
+cmake -S "$top" -B "$top/build/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DDAVLO_WERROR=ON -DDAVLO_XGRAB="$top/build/test/tests/e2e/xgrab" >/dev/null
+cmake --build "$top/build/windows" -j"$jobs" >/dev/null
+WINEPREFIX="$top/build/windows/wine" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    dbus-run-session -- "$top/tests/win32/run-under-wine.sh" "$top/build/windows"
+
 if [ "$(id -u)" -eq 0 ]; then
     echo "== the Debian package"
     "$top/tests/package/check_package.sh"

@@ -1,0 +1,141 @@
+"""The Windows .exe end to end: under Wine, in Xvfb with openbox, driven with xdotool like the Linux
+program. Wine hands the Windows clipboard to X11 as UTF8_STRING and turns CR LF into LF on the way, so
+the lines read back here end in LF; on Windows itself the text holds CR LF (the binding's tests check
+that in-process)."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import x11session
+from x11session import DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, TITLE, X11Session, wait_for
+
+EXE = os.environ.get("DAVLO_WINDOWS_EXE")
+STAY = os.environ.get("DAVLO_WINE_STAY")
+XGRAB = os.environ.get("DAVLO_XGRAB")
+TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r?\n"
+
+
+@unittest.skipUnless(EXE and STAY and shutil.which("wine"), "needs the Windows build and Wine")
+class WindowsProgram(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = X11Session().__enter__()
+        cls.prefix = tempfile.mkdtemp(prefix="davlo-wine-")
+        cls.session.env.update(WINEPREFIX=cls.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        # Wine's own background processes get no pipe of ours, or readers of it would wait for ever.
+        quiet = dict(env=cls.session.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-p"], **quiet, check=True)
+        subprocess.run(["wineboot", "-i"], **quiet, timeout=300)
+        # Wine serves the clipboard only while a Wine program runs; this one stays for the tests' reads.
+        cls.stay = subprocess.Popen(["wine", STAY], **quiet)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.stay.kill()
+        subprocess.run(["wineserver", "-k"], env=cls.session.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        cls.session.__exit__(None, None, None)
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def launch(self):
+        program = x11session.Stopwatch.__new__(x11session.Stopwatch)
+        program.session = self.session
+        program.process = subprocess.Popen(["wine", EXE], env=self.session.env, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(lambda: program.process.poll() is None and program.process.kill())
+
+        def visible():
+            ids = self.session.run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").split()
+            return ids[0] if ids else None
+        program.window = wait_for(visible, bound=60, what="the window")
+        wait_for(lambda: self.session.run("xdotool", "getactivewindow").strip() == program.window,
+                 what="the window to be active")
+        return program
+
+    def assertEndsWithStatusZero(self, program):
+        status, out, err = program.wait_exit(60)
+        self.assertEqual((status, out, err), (0, b"", b""))
+        wait_for(lambda: not self.session.run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"),
+                 what="the window to go")
+
+    def test_window_is_fixed_centred_and_above(self):
+        program = self.launch()
+        geometry = program.geometry()
+        self.assertEqual((geometry["width"], geometry["height"]), (180, 180))
+        self.assertIn("_NET_WM_STATE_ABOVE", program.prop("_NET_WM_STATE"))
+        # Centred by the system's own frame: Wine's, which the window manager then draws its own way, so
+        # allow the difference between the two frames.
+        left, right, top, bottom = (int(v) for v in re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                                                               program.prop("_NET_FRAME_EXTENTS")).groups())
+        self.assertLessEqual(abs(geometry["x"] - left - (1024 - (180 + left + right)) // 2), 8)
+        self.assertLessEqual(abs(geometry["y"] - top - (768 - (180 + top + bottom)) // 2), 16)
+        program.key("alt+F4")
+        self.assertEndsWithStatusZero(program)
+
+    def test_timing_with_laps_then_exit_copy_leaves_the_times(self):
+        program = self.launch()
+        program.click(LEFT_BUTTON)
+        for _ in range(2):
+            time.sleep(0.15)
+            program.click(RIGHT_BUTTON)
+        time.sleep(0.15)
+        program.click(LEFT_BUTTON)
+        program.click(RIGHT_BUTTON)
+        self.assertEndsWithStatusZero(program)
+        succeeded, text = self.session.clipboard()
+        self.assertTrue(succeeded)
+        self.assertRegex(text, rb"\A(" + TIME_LINE + rb"){3}\Z")
+        first, second, third = (line for line in text.split(b"\n") if line)
+        self.assertGreater(first.rstrip(b"\r"), second.rstrip(b"\r"))
+        self.assertGreater(second.rstrip(b"\r"), third.rstrip(b"\r"))
+
+    def test_clear_empties_list_and_clipboard(self):
+        self.session.set_clipboard(b"before")
+        program = self.launch()
+        program.click(LEFT_BUTTON)
+        program.click(LEFT_BUTTON)
+        program.click(LEFT_BUTTON)  # Clear
+        wait_for(lambda: self.session.clipboard()[1] == b"", what="the emptied list on the clipboard")
+        program.click(RIGHT_BUTTON)  # Exit, with nothing to copy
+        self.assertEndsWithStatusZero(program)
+        self.assertEqual(self.session.clipboard()[1], b"")
+
+    def test_close_box_ends_it_and_copies_nothing(self):
+        self.session.set_clipboard(b"foreign")
+        program = self.launch()
+        program.click(LEFT_BUTTON)
+        program.click(LEFT_BUTTON)
+        geometry = program.geometry()
+        extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", program.prop("_NET_FRAME_EXTENTS"))
+        right, top = int(extents.group(2)), int(extents.group(3))
+        self.session.run("xdotool", "mousemove", str(geometry["x"] + 180 + right - 10),
+                         str(geometry["y"] - top // 2), "click", "1", check=True)
+        self.assertEndsWithStatusZero(program)
+        self.assertEqual(self.session.clipboard(), (True, b"foreign"))
+
+    @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
+    def test_display_counts_while_running_and_holds_after_stop(self):
+        x11session.XGRAB = XGRAB
+        program = self.launch()
+        ready = program.display_pixels()
+        program.click(LEFT_BUTTON)
+        seen = set()
+        wait_for(lambda: seen.add(program.display_pixels()) or len(seen) >= 5, what="the display to count")
+        self.assertGreaterEqual(len(seen - {ready}), 4)
+        program.click(LEFT_BUTTON)
+        time.sleep(0.2)
+        stopped = program.display_pixels()
+        for _ in range(20):
+            time.sleep(0.025)
+            self.assertEqual(program.display_pixels(), stopped)
+        program.click(LIST)  # The list's focus event copies the one recorded time.
+        wait_for(lambda: re.fullmatch(TIME_LINE, self.session.clipboard()[1]), what="the list on the clipboard")
+        program.click(DISPLAY)
+        program.key("alt+F4")
+        self.assertEndsWithStatusZero(program)
