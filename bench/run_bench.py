@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from x11session import LEFT_BUTTON, X11Session, wait_for  # noqa: E402
+from x11session import LEFT_BUTTON, X11Session, stop, wait_for  # noqa: E402
 
 def cpu_seconds(pid):
     """CPU time of all the process's threads, to the nanosecond (schedstat), not in clock ticks."""
@@ -61,12 +61,7 @@ class Subject:
 
     @staticmethod
     def end(process):
-        process.terminate()
-        try:
-            process.wait(10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        stop(process)
 
 
 def launch_time(session, subject, waitmap):

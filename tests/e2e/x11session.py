@@ -28,6 +28,18 @@ DISPLAY = (80, 25)
 LIST = (80, 138)
 
 
+def stop(process):
+    """Asks a process to end, and kills it if it will not."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def wait_for(predicate, bound=BOUND, interval=0.02, what="condition"):
     deadline = time.monotonic() + bound
     while True:
@@ -80,13 +92,7 @@ class X11Session:
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop(process)
         shutil.rmtree(self.runtime, ignore_errors=True)
 
     def run(self, *command, input=None, check=False, timeout=BOUND):
