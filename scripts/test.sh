@@ -39,7 +39,8 @@ echo "== Windows: cross-built with mingw-w64, unit, binding and end-to-end tests
 cmake -S "$top" -B "$top/build/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DDAVLO_WERROR=ON -DDAVLO_XGRAB="$top/build/test/tests/e2e/xgrab" >/dev/null
 cmake --build "$top/build/windows" -j"$jobs" >/dev/null
-WINEPREFIX="$top/build/windows/wine" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+# No Mono or Gecko: the first start of a prefix would otherwise ask for them.
+WINEPREFIX="$top/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
     dbus-run-session -- "$top/tests/win32/run-under-wine.sh" "$top/build/windows"
 
 if [ "$(id -u)" -eq 0 ]; then
