@@ -12,7 +12,8 @@
 namespace davlo {
 namespace {
 
-constexpr int kFrameAnswerMs = 300;
+// A window manager answers at once as a rule; a slow one (first start, fonts not yet cached) gets a second.
+constexpr int kFrameAnswerMs = 1000;
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }

@@ -17,7 +17,7 @@ struct FrameExtents {
 
 // Asks an EWMH window manager for the frame extents of the (not yet mapped) native window of window, in
 // device pixels. All zero without a window manager that supports the request, or when it does not answer
-// within a fraction of a second.
+// within a second.
 FrameExtents QueryFrameExtents(QWidget& window);
 
 // Sends the requests Qt has buffered, so that a destroyed window disappears at once.
