@@ -56,6 +56,9 @@ class WindowsProgram(unittest.TestCase):
         program.window = wait_for(visible, bound=60, what="the window")
         wait_for(lambda: self.session.run("xdotool", "getactivewindow").strip() == program.window,
                  what="the window to be active")
+        # Wine takes the keyboard a moment after the window manager has activated the window.
+        wait_for(lambda: self.session.run("xdotool", "getwindowfocus").strip() == program.window,
+                 what="the window to have the keyboard focus")
         return program
 
     def assertEndsWithStatusZero(self, program):
