@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
