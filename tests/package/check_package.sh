@@ -25,9 +25,14 @@ apt-get install -y -qq "$deb" >/dev/null
 files=$(dpkg -L davlo-stopwatch | while read -r path; do [ -f "$path" ] && echo "$path"; done)
 
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/sh "$user"
+# The checkout may lie where the user cannot read (under /root, say): the test runs from a copy.
+tests=$(mktemp -d)
+cp "$top/tests/package/test_installed.py" "$top/tests/e2e/x11session.py" "$tests/"
+chmod 755 "$tests" && chmod 644 "$tests"/*.py
 status=0
-runuser -u "$user" -- env PATH=/usr/bin:/bin DAVLO_BINARY=/usr/bin/davlo-stopwatch PYTHONDONTWRITEBYTECODE=1 \
-    python3 -m unittest -v "$top/tests/package/test_installed.py" || status=$?
+runuser -u "$user" -- env -C "$tests" PATH=/usr/bin:/bin DAVLO_BINARY=/usr/bin/davlo-stopwatch \
+    PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_installed || status=$?
+rm -rf "$tests"
 
 apt-get remove -y -qq davlo-stopwatch >/dev/null
 for path in $files; do
