@@ -340,11 +340,10 @@ bool Win32Toolkit::MoveFocusByTab(const MSG& message) {
     return true;
 }
 
-bool Win32Toolkit::Dispatch(MSG& message) {
-    if (MoveFocusByTab(message)) return true;
+void Win32Toolkit::Dispatch(MSG& message) {
+    if (MoveFocusByTab(message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
-    return true;
 }
 
 void Win32Toolkit::PumpWaitingMessages() {

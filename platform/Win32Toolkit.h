@@ -53,7 +53,7 @@ class Win32Toolkit final : public Toolkit {
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    bool Dispatch(MSG& message);
+    void Dispatch(MSG& message);
     bool MoveFocusByTab(const MSG& message);
     HWND Create(ControlId id, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
                 const std::wstring& text);

@@ -4,7 +4,7 @@ import re
 import signal
 import time
 
-from x11session import BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, wait_for
+from x11session import LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, wait_for
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 

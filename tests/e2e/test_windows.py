@@ -44,10 +44,7 @@ class WindowsProgram(unittest.TestCase):
         shutil.rmtree(cls.prefix, ignore_errors=True)
 
     def launch(self):
-        program = x11session.Stopwatch.__new__(x11session.Stopwatch)
-        program.session = self.session
-        program.process = subprocess.Popen(["wine", EXE], env=self.session.env, stdin=subprocess.DEVNULL,
-                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        program = x11session.Stopwatch(self.session, ["wine", EXE])
         self.addCleanup(lambda: program.process.poll() is None and program.process.kill())
 
         def visible():

@@ -127,16 +127,16 @@ class X11Session:
         return pids
 
     def start(self, *arguments, env=None):
-        return Stopwatch(self, arguments, env)
+        return Stopwatch(self, [BINARY, *arguments], env)
 
 
 class Stopwatch:
     """The real program, started as a user would, and the user's hands on it."""
 
-    def __init__(self, session, arguments=(), env=None):
+    def __init__(self, session, command, env=None):
         self.session = session
-        self.process = subprocess.Popen([BINARY, *arguments], env=env or session.env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
+        self.process = subprocess.Popen(command, env=env or session.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
 
     def find_window(self):

@@ -16,11 +16,11 @@ class FakeThreads final : public Threads {
         if (failCreation) return nullptr;
         return std::make_unique<Worker>(std::move(body));
     }
-    void RaiseTimerResolution() override { ++resolutionRaises; }
+    // The desktop's timer resolution is no business of the tests.
+    void RaiseTimerResolution() override {}
 
     bool failCreation = false;
     std::atomic<int> startAttempts{0};
-    std::atomic<int> resolutionRaises{0};
 
   private:
     class Worker final : public WorkerThread {

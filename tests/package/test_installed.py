@@ -2,7 +2,6 @@
 session, a timing with Exit+Copy, and the times on the clipboard after the program has ended."""
 
 import os
-import re
 import sys
 import time
 
