@@ -20,6 +20,9 @@ DisplayRefresher::DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& thre
 DisplayRefresher::~DisplayRefresher() { EndRefresh(); }
 
 void DisplayRefresher::BeginRefresh(double startMs) {
+    // One run at a time: a run still going is ended first, its worker asked to stop and joined while its
+    // hand-overs are dropped. Dropping it unasked would join a worker that waits for a hand-over forever.
+    EndRefresh();
     auto run = std::make_unique<Run>(startMs);
     toolkit_.UiHandOver().BeginWorker();
     Run& running = *run;

@@ -26,7 +26,8 @@ class DisplayRefresher {
     DisplayRefresher& operator=(const DisplayRefresher&) = delete;
 
     // User-interface thread. Begins a run counting from startMs and returns without waiting for its
-    // first update. When no worker thread can be had it returns all the same and no run exists.
+    // first update. When no worker thread can be had it returns all the same and no run exists. A run
+    // that still exists is ended first, as EndRefresh ends it, so there is never more than one.
     void BeginRefresh(double startMs);
     // User-interface thread. Ends the run, taking and dropping its hand-overs meanwhile, and returns when
     // the worker has ended: nothing of the run reaches the display afterwards. At once when none runs.

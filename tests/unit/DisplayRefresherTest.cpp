@@ -107,6 +107,21 @@ TEST_F(RefresherTest, WithoutAWorkerThreadEndRefreshReturnsAtOnce) {
     EXPECT_EQ(Display(), "00:00:00");
 }
 
+TEST_F(RefresherTest, ASecondBeginEndsTheFirstRunInsteadOfWaitingForIt) {
+    DisplayRefresher refresher(toolkit, clock, threads, 3'600'000);
+    refresher.BeginRefresh(kStartMs);
+    ASSERT_TRUE(AwaitHandOver()) << "the first run's worker waits for its hand-over to be taken";
+    clock.Set(kStartMs + 61'000);
+    // On another thread, so that a hang fails the test instead of stalling it.
+    auto begun = std::async(std::launch::async, [&] { refresher.BeginRefresh(kStartMs + 60'000); });
+    if (begun.wait_for(kBound) != std::future_status::ready) std::abort();
+    EXPECT_EQ(threads.startAttempts.load(), 2);
+    TakeNext();
+    EXPECT_EQ(Display(), "00:00:01.00") << "only the second run, counting from its own start, shows";
+    refresher.EndRefresh();
+    EXPECT_FALSE(toolkit.UiHandOver().HasPending());
+}
+
 // The controller with a live worker: Stop's own time is the last text the display ever gets.
 class LiveControllerTest : public RefresherTest {
   protected:
