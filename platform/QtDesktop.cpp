@@ -5,23 +5,22 @@
 
 #include "platform/Desktop.h"
 #include "platform/PosixThreads.h"
+#include "platform/QtPlatformChoice.h"
 #include "platform/QtToolkit.h"
 #include "platform/SteadyClock.h"
-#include "platform/X11Window.h"
 
 namespace davlo {
 namespace {
 
-void DiscardMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+// Nothing reaches the terminal. A fatal message would be followed by an abort: the program ends
+// silently with status 0 instead.
+void DiscardMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type == QtFatalMsg) _exit(0);
+}
 
 // Qt ends the process with exit(1) when the X server goes away under it. The program's status is 0 in
 // every case, and by the time main returns the toolkit is gone, so every exit ends as _exit(0).
 void ForceStatusZero() { _exit(0); }
-
-bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
 
 }  // namespace
 
@@ -29,17 +28,9 @@ std::unique_ptr<Toolkit> OpenDesktopToolkit() {
     qInstallMessageHandler(DiscardMessage);
     std::atexit(ForceStatusZero);
 
-    if (!IsSet("QT_QPA_PLATFORM")) {
-        // With an X display at hand, XWayland included, run there: on Wayland itself no window can keep
-        // itself on top or place itself.
-        if (IsSet("DISPLAY")) {
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        } else if (!IsSet("WAYLAND_DISPLAY")) {
-            return nullptr;
-        }
-    }
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.startsWith("xcb") && !CanReachX11Display()) return nullptr;
+    const char* platform = ChooseQtPlatform();
+    if (!platform) return nullptr;
+    qputenv("QT_QPA_PLATFORM", platform);
     auto toolkit = std::make_unique<QtToolkit>();
     toolkit->TakeTerminationSignals();
     return toolkit;

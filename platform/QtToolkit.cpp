@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@
 #include <utility>
 
 #include "platform/ClipboardKeeperLaunch.h"
+#include "platform/QtHeldInput.h"
 #include "platform/WholeText.h"
 #include "platform/X11Window.h"
 
@@ -43,6 +45,31 @@ bool IsFocusChange(const QEvent* event) {
     // A context menu borrows the keyboard for a moment; the box has not lost its focus to another control.
     return static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
 }
+
+// A push button that leaves the focus where it is on arrow, Home, End and Page keys: only Tab and
+// Shift+Tab move it. Qt's buttons would otherwise step to the next control, into the list as well.
+class ButtonWidget final : public QPushButton {
+  public:
+    ButtonWidget(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                event->accept();
+                return;
+            default:
+                QPushButton::keyPressEvent(event);
+        }
+    }
+};
 
 // The main window refuses Qt's close: a close request is only reported, and the window stays until the
 // end of the program removes it.
@@ -115,6 +142,7 @@ QtToolkit::QtToolkit() {
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("example.davlo.StopWatch"));
+    heldInput_ = std::make_unique<QtHeldInput>([this] { return !queue_.empty(); });
     handOverReceiver_ = new HandOverReceiver(handOver_);
     handOver_.SetWakeUp([receiver = handOverReceiver_] {
         QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));
@@ -144,6 +172,7 @@ QtToolkit::~QtToolkit() {
     DestroyMainWindow();
     HandOffClipboard();
     delete handOverReceiver_;
+    heldInput_.reset();
     signalWatch_.reset();
     application_.reset();
 }
@@ -161,6 +190,7 @@ bool QtToolkit::OpenMainWindow(const std::string& title, int clientWidth, int cl
     PlaceCentred(clientWidth, clientHeight);
     window_->show();
     window_->activateWindow();
+    heldInput_->Watch(window_->windowHandle());
     return true;
 }
 
@@ -210,12 +240,13 @@ void QtToolkit::AddControl(ControlId id, QWidget* control, Rect place) {
 
 bool QtToolkit::CreateButton(ControlId id, Rect place, const std::string& caption) {
     if (!window_) return false;
-    auto* button = new QPushButton(FromUtf8(caption), window_.get());
+    auto* button = new ButtonWidget(FromUtf8(caption), window_.get());
     // Space on a focused button clicks it; Return and Escape mean nothing to this window.
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(button, &QAbstractButton::clicked, relay_, [this, id] {
-        Enqueue({EventKind::ControlEvent, id});
+    QObject::connect(button, &QAbstractButton::clicked, relay_, [this, id, button] {
+        // A hidden button raises nothing, whatever path a click took to it.
+        if (button->isVisible()) Enqueue({EventKind::ControlEvent, id});
     });
     AddControl(id, button, place);
     return true;
@@ -373,18 +404,39 @@ void QtToolkit::PutOnClipboard(const std::string& text) {
     clipboard->setText(FromUtf8(text), QClipboard::Clipboard);
 }
 
-void QtToolkit::Enqueue(Event event) { queue_.push_back(event); }
+void QtToolkit::Enqueue(Event event) {
+    // What arrives from outside behind held input (a close request, a deactivation) keeps its place
+    // after that input. The program's own events, raised by a handler, come next as they are.
+    if (waiting_ && heldInput_->HasHeld()) {
+        heldInput_->HoldStep([this, event] { queue_.push_back(event); });
+        return;
+    }
+    queue_.push_back(event);
+}
 
-Event QtToolkit::WaitForEvent() {
-    while (queue_.empty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+std::optional<Event> QtToolkit::TakeEventIfAny() {
+    // Held input goes in one event at a time: the next is replayed only once the one before has been
+    // taken and handled, so it meets what that handler left on the screen.
+    while (queue_.empty() && heldInput_->HasHeld()) heldInput_->ReplayOldest();
+    if (queue_.empty()) return std::nullopt;
     const Event event = queue_.front();
     queue_.pop_front();
     return event;
 }
 
+Event QtToolkit::WaitForEvent() {
+    for (;;) {
+        if (const std::optional<Event> event = TakeEventIfAny()) return *event;
+        waiting_ = true;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waiting_ = false;
+    }
+}
+
 void QtToolkit::DestroyMainWindow() {
     if (!window_) return;
     QToolTip::hideText();
+    heldInput_->Watch(nullptr);
     controls_.clear();
     relay_ = nullptr;
     window_.reset();

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Toolkit on Qt 6 Widgets. Control events and close requests go into the program's own queue in the
-// order they came and leave it one per wait; the program's own changes raise nothing. Only the
+// order they came and leave it one per wait; the program's own changes raise nothing. Input that arrives
+// while an event waits to be taken is held and replayed after its handler ran, one event at a time. Only the
 // binding's files and the widget tests include this header.
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Toolkit.h"
@@ -17,6 +19,7 @@
 namespace davlo {
 
 class QtEventRelay;
+class QtHeldInput;
 
 class QtToolkit final : public Toolkit {
   public:
@@ -56,6 +59,9 @@ class QtToolkit final : public Toolkit {
     QWidget* Window() const;
     QWidget* Control(ControlId id) const;
     std::size_t QueuedEvents() const { return queue_.size(); }
+    // For the widget tests: the wait without the blocking. Replays held input as the wait does and takes
+    // the oldest event, if there is one.
+    std::optional<Event> TakeEventIfAny();
 
   private:
     friend class QtEventRelay;
@@ -74,6 +80,8 @@ class QtToolkit final : public Toolkit {
     std::unique_ptr<QObject> signalWatch_;
     std::map<ControlId, QPointer<QWidget>> controls_;
     std::deque<Event> queue_;
+    std::unique_ptr<QtHeldInput> heldInput_;
+    bool waiting_ = false;  // Inside the event wait, where events from outside arrive.
     QRect vacatedFocusPlace_;
     bool changingList_ = false;
     HandOver handOver_;

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <functional>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "app/MainWindow.h"
@@ -31,7 +34,7 @@ class QtToolkitTest : public ::testing::Test {
     std::vector<Event> Drain() {
         QCoreApplication::processEvents();
         std::vector<Event> events;
-        while (toolkit.QueuedEvents() > 0) events.push_back(toolkit.WaitForEvent());
+        while (const std::optional<Event> event = toolkit.TakeEventIfAny()) events.push_back(*event);
         return events;
     }
     std::vector<ControlId> DrainIds() {
@@ -200,6 +203,81 @@ TEST_F(QtToolkitTest, ClicksReachTheVisibleButtonOnly) {
     toolkit.SetVisible(kStopButton, true);
     ClickAt({40, 73});
     EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kStopButton}));
+}
+
+// Input that arrives in one batch, as on a busy machine, while the program has not yet taken the event of
+// the first: each later click or key acts on what the handler of the one before has left on the screen.
+TEST_F(QtToolkitTest, BatchedInputActsOnWhatTheHandlerBeforeItLeft) {
+    // What the handlers do to the buttons, as far as this test needs it.
+    const auto handle = [this](ControlId id) {
+        const std::map<ControlId, std::vector<std::pair<ControlId, bool>>> swaps = {
+            {kStartButton,
+             {{kStartButton, false}, {kStopButton, true}, {kLapButton, true}, {kExitButton, false}}},
+            {kStopButton,
+             {{kStopButton, false}, {kClearButton, true}, {kLapButton, false}, {kExitButton, true}}},
+            {kClearButton, {{kClearButton, false}, {kStartButton, true}}},
+        };
+        if (const auto found = swaps.find(id); found != swaps.end()) {
+            for (const auto& [control, visible] : found->second) toolkit.SetVisible(control, visible);
+        }
+    };
+    const QPoint left(40, 73), right(130, 73);
+    const struct {
+        const char* what;
+        std::vector<ControlId> before;  // Handled one by one first, to reach the state the batch meets.
+        std::function<void()> batch;
+        std::vector<ControlId> expected;
+    } table[] = {
+        {"double click on Start", {}, [&] { ClickAt(left), ClickAt(left); }, {kStartButton, kStopButton}},
+        {"double click on Stop",
+         {kStartButton},
+         [&] { ClickAt(left), ClickAt(left); },
+         {kStopButton, kClearButton}},
+        {"Start, then the right place",
+         {},
+         [&] { ClickAt(left), ClickAt(right); },
+         {kStartButton, kLapButton}},
+        {"Stop, then the right place",
+         {kStartButton},
+         [&] { ClickAt(left), ClickAt(right); },
+         {kStopButton, kExitButton}},
+        {"Space twice on Start",
+         {},
+         [&] {
+             W(kStartButton)->setFocus(Qt::OtherFocusReason);
+             QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+             QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+         },
+         {kStartButton, kStopButton}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        for (ControlId id : {kStopButton, kLapButton, kClearButton}) toolkit.SetVisible(id, false);
+        for (ControlId id : {kStartButton, kExitButton}) toolkit.SetVisible(id, true);
+        for (ControlId id : row.before) handle(id);
+        row.batch();
+        std::vector<ControlId> taken;
+        while (const std::optional<Event> event = toolkit.TakeEventIfAny()) {
+            // The display's focus events, from a focused button being hidden, mean nothing to the program.
+            if (event->id != kTimeDisplay) taken.push_back(event->id);
+            handle(event->id);
+        }
+        EXPECT_EQ(taken, row.expected);
+    }
+}
+
+TEST_F(QtToolkitTest, OnlyTabAndShiftTabMoveTheFocusFromAButton) {
+    toolkit.PutOnClipboard("another program's");
+    for (ControlId id : {kStartButton, kExitButton}) {
+        W(id)->setFocus(Qt::OtherFocusReason);
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
+                            Qt::Key_PageUp, Qt::Key_PageDown}) {
+            QTest::keyClick(window->windowHandle(), key);
+            EXPECT_EQ(Focused().toStdString(), std::to_string(id)) << "key " << key;
+        }
+    }
+    EXPECT_TRUE(DrainIds().empty()) << "the list never had the focus, so nothing was reported";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "another program's");
 }
 
 TEST_F(QtToolkitTest, SpaceClicksAFocusedButtonAndReturnOrEscapeDoNothing) {
