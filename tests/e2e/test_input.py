@@ -1,0 +1,199 @@
+"""Clicks and keys as users give them on a busy machine: arriving in batches while the program is held up,
+under load, and keys that must not move the focus. Also how the program starts, or silently does not, in
+the environments a desktop session may hand it."""
+
+import os
+import re
+import signal
+import subprocess
+import time
+from contextlib import contextmanager
+
+from x11session import BINARY, BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, Stopwatch, wait_for
+
+TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
+
+
+class InputTest(SessionTest):
+    def close_box(self, program):
+        """Clicks openbox's close button, at the right end of the title bar."""
+        geometry = program.geometry()
+        left, right, top, bottom = (int(v) for v in re.search(
+            r"= (\d+), (\d+), (\d+), (\d+)", program.prop("_NET_FRAME_EXTENTS")).groups())
+        x = geometry["x"] + 180 + right - 10
+        y = geometry["y"] - top // 2
+        self.session.run("xdotool", "mousemove", str(x), str(y), "click", "1", check=True)
+
+    def place(self, program, point):
+        scale = program.scale()
+        return [str(round(point[0] * scale)), str(round(point[1] * scale))]
+
+    @contextmanager
+    def held_up(self, program):
+        """Keeps the program from running while the block gives input: it all arrives in one batch."""
+        os.kill(program.process.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(program.process.pid, signal.SIGCONT)
+
+    def clicks(self, program, points, delay_ms=120):
+        """Clicks each point in turn, delay_ms apart, as one xdotool command."""
+        command = ["xdotool"]
+        for i, point in enumerate(points):
+            if i:
+                command += ["sleep", str(delay_ms / 1000)]
+            command += ["mousemove", "--window", program.window, *self.place(program, point), "click", "1"]
+        self.session.run(*command, check=True)
+
+    def listed(self, program):
+        """The list's text, read as a user gets it: clicking into the list copies it."""
+        self.session.set_clipboard(b"marker")
+        program.click(LIST)
+        wait_for(lambda: self.session.clipboard() != (True, b"marker"), what="the list copied")
+        return self.session.clipboard()[1]
+
+    def runs(self, program):
+        """Whether the display is counting: it changes within a generous number of refresh periods."""
+        first = program.display_pixels()
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            if program.display_pixels() != first:
+                return True
+            time.sleep(0.03)
+        return False
+
+
+class BatchedClicks(InputTest):
+    """Each batch gives the outcome that the same clicks given slowly give."""
+
+    def test_batched_clicks_act_on_what_the_previous_click_left(self):
+        rows = [
+            # what, clicks first given slowly, the batch, the check
+            ("left place twice from Ready: started, then stopped", [], [LEFT_BUTTON, LEFT_BUTTON], "stopped"),
+            ("left place twice while running: stopped, then cleared", [LEFT_BUTTON], [LEFT_BUTTON, LEFT_BUTTON],
+             "cleared"),
+            ("left then right place from Ready: running with one lap", [], [LEFT_BUTTON, RIGHT_BUTTON], "lapped"),
+            ("Stop then the right place: Exit+Copy, no lap after the final line", [LEFT_BUTTON],
+             [LEFT_BUTTON, RIGHT_BUTTON], "exited"),
+        ]
+        for what, slowly, batch, outcome in rows:
+            for delay_ms in (120, 0):
+                with self.subTest(what, delay_ms=delay_ms):
+                    self.session.set_clipboard(b"before")
+                    program = self.launch()
+                    ready_display = program.display_pixels()
+                    for point in slowly:
+                        program.click(point)
+                    wait_for(lambda: not slowly or self.runs(program), what="the watch to run")
+                    program.session.run("xdotool", "mousemove", "--window", program.window,
+                                        *self.place(program, batch[0]), check=True)
+                    with self.held_up(program):
+                        self.clicks(program, batch, delay_ms)
+
+                    if outcome == "exited":
+                        self.assertEndsQuietly(program)
+                        self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
+                        continue
+                    # The list is read first: the click into it is taken only after the batch.
+                    if outcome == "stopped":
+                        self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
+                        self.assertFalse(self.runs(program), "the second click stopped the watch")
+                    elif outcome == "cleared":
+                        self.assertEqual(self.listed(program), b"")
+                        self.assertEqual(program.display_pixels(), ready_display)
+                    elif outcome == "lapped":
+                        self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
+                        self.assertTrue(self.runs(program), "the watch still runs")
+                    self.close_box(program)
+                    self.assertEndsQuietly(program, bound=10)
+
+    def test_double_clicks_under_load_never_hang(self):
+        cpu = str(max(os.sched_getaffinity(0)))
+        hogs = [subprocess.Popen(["taskset", "-c", cpu, "sh", "-c", "while :; do :; done"]) for _ in range(2)]
+        try:
+            for attempt in range(5):
+                with self.subTest(attempt=attempt):
+                    program = Stopwatch(self.session, ["nice", "-n", "19", "taskset", "-c", cpu, BINARY])
+                    self.programs.append(program)
+                    program.find_window()
+                    self.clicks(program, [LEFT_BUTTON, LEFT_BUTTON], 120)  # Start, then Stop
+                    self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
+                    self.close_box(program)
+                    self.assertEndsQuietly(program)
+        finally:
+            for hog in hogs:
+                hog.kill()
+                hog.wait()
+
+
+class KeysOnButtons(InputTest):
+    NAVIGATION = ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next"]
+
+    def test_arrow_home_end_and_page_keys_leave_the_focus_on_the_button(self):
+        # Each row: how to reach the button's focus, then what Space on it must do afterwards.
+        rows = [
+            ("Start in Ready", [], "starts"),
+            ("Exit in Ready", ["Tab"], "exits"),
+            ("Stop while running", ["space"], "stops"),
+            ("Lap Time while running", ["space", "Tab"], "laps"),
+        ]
+        for what, reach, then in rows:
+            with self.subTest(what):
+                self.session.set_clipboard(b"another program's")
+                program = self.launch()  # The focus starts on Start.
+                if reach:
+                    program.key(*reach)
+                program.key(*self.NAVIGATION)
+                program.key("space")
+                if then == "exits":
+                    self.assertEndsQuietly(program)
+                elif then == "starts":
+                    wait_for(lambda: self.runs(program), what="Start")
+                elif then == "stops":
+                    wait_for(lambda: not self.runs(program), what="Stop")
+                elif then == "laps":
+                    program.key("shift+Tab", "space")  # Stop, from Lap Time's place
+                    wait_for(lambda: not self.runs(program), what="Stop")
+                # Every key has been handled by now, and none reached the list: nothing was copied.
+                self.assertEqual(self.session.clipboard(), (True, b"another program's"))
+                if then in ("stops", "laps"):
+                    lines = 1 if then == "stops" else 2
+                    self.assertRegex(self.listed(program), rb"\A(" + TIME_LINE + rb"){%d}\Z" % lines)
+                if program.process.poll() is None:
+                    program.key("alt+F4")
+                    self.assertEndsQuietly(program)
+
+
+class Environments(InputTest):
+    def run_alone(self, env):
+        """Runs the program in env; returns (status, stdout, stderr, whether a window opened)."""
+        program = Stopwatch(self.session, [BINARY], env)
+        self.programs.append(program)
+        try:
+            opened = bool(program.find_window())
+        except AssertionError:
+            opened = False
+        if opened:
+            program.key("alt+F4")
+        status, out, err = program.wait_exit()
+        return status, out, err, opened
+
+    def test_the_platform_is_x11_with_a_display_and_otherwise_a_silent_end(self):
+        base = {key: value for key, value in self.session.env.items() if key != "DISPLAY"}
+        with_display = self.session.env
+        rows = [
+            ("DISPLAY, QT_QPA_PLATFORM=wayland", {**with_display, "QT_QPA_PLATFORM": "wayland"}, True),
+            ("DISPLAY, QT_QPA_PLATFORM=nonsense", {**with_display, "QT_QPA_PLATFORM": "nonsense"}, True),
+            ("DISPLAY and a dead WAYLAND_DISPLAY", {**with_display, "WAYLAND_DISPLAY": "wayland-none"}, True),
+            ("only a WAYLAND_DISPLAY with no compositor", {**base, "WAYLAND_DISPLAY": "wayland-none"}, False),
+            ("only a WAYLAND_DISPLAY path with no compositor",
+             {**base, "WAYLAND_DISPLAY": os.path.join(self.session.runtime, "nothing-here")}, False),
+            ("neither", base, False),
+            ("neither, QT_QPA_PLATFORM=wayland", {**base, "QT_QPA_PLATFORM": "wayland"}, False),
+        ]
+        for what, env, opens in rows:
+            with self.subTest(what):
+                status, out, err, opened = self.run_alone(env)
+                self.assertEqual((status, out, err), (0, b"", b""))
+                self.assertEqual(opened, opens)
