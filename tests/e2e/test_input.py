@@ -108,6 +108,17 @@ class BatchedClicks(InputTest):
                     self.close_box(program)
                     self.assertEndsQuietly(program, bound=10)
 
+    def test_a_close_request_behind_batched_clicks_waits_for_them(self):
+        self.session.set_clipboard(b"before")
+        program = self.launch()
+        program.click(LEFT_BUTTON)  # Start
+        wait_for(lambda: self.runs(program), what="the watch to run")
+        with self.held_up(program):
+            self.clicks(program, [LEFT_BUTTON, LIST])  # Stop, then into the list, which copies it
+            program.key("alt+F4")
+        self.assertEndsQuietly(program)
+        self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
+
     def test_double_clicks_under_load_never_hang(self):
         cpu = str(max(os.sched_getaffinity(0)))
         hogs = [subprocess.Popen(["taskset", "-c", cpu, "sh", "-c", "while :; do :; done"]) for _ in range(2)]

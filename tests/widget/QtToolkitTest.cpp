@@ -241,10 +241,15 @@ TEST_F(QtToolkitTest, BatchedInputActsOnWhatTheHandlerBeforeItLeft) {
          {kStartButton},
          [&] { ClickAt(left), ClickAt(right); },
          {kStopButton, kExitButton}},
+        {"Stop, then into the list",
+         {kStartButton},
+         [&] {
+             ClickAt(left), ClickAt({80, 138});
+         },
+         {kStopButton, kLapList}},
         {"Space twice on Start",
          {},
          [&] {
-             W(kStartButton)->setFocus(Qt::OtherFocusReason);
              QTest::keyClick(window->windowHandle(), Qt::Key_Space);
              QTest::keyClick(window->windowHandle(), Qt::Key_Space);
          },
@@ -254,7 +259,9 @@ TEST_F(QtToolkitTest, BatchedInputActsOnWhatTheHandlerBeforeItLeft) {
         SCOPED_TRACE(row.what);
         for (ControlId id : {kStopButton, kLapButton, kClearButton}) toolkit.SetVisible(id, false);
         for (ControlId id : {kStartButton, kExitButton}) toolkit.SetVisible(id, true);
+        W(kStartButton)->setFocus(Qt::OtherFocusReason);
         for (ControlId id : row.before) handle(id);
+        Drain();
         row.batch();
         std::vector<ControlId> taken;
         while (const std::optional<Event> event = toolkit.TakeEventIfAny()) {
