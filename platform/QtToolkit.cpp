@@ -19,6 +19,7 @@
 #include <QSocketNotifier>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -142,7 +143,9 @@ QtToolkit::QtToolkit() {
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("example.davlo.StopWatch"));
-    heldInput_ = std::make_unique<QtHeldInput>([this] { return !queue_.empty(); });
+    // Never inside a nested loop (a context menu, a drag): nothing there would ever replay it.
+    heldInput_ = std::make_unique<QtHeldInput>(
+        [this] { return !queue_.empty() && QThread::currentThread()->loopLevel() == 0; });
     handOverReceiver_ = new HandOverReceiver(handOver_);
     handOver_.SetWakeUp([receiver = handOverReceiver_] {
         QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));
