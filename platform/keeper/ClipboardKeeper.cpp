@@ -189,16 +189,25 @@ class Keeper {
     // the server goes away.
     void Serve() {
         const int fd = xcb_get_file_descriptor(c_);
-        while (owning_ || !transfers_.empty()) {
-            while (EventPtr event{xcb_poll_for_event(c_)}) Handle(*event);
-            if (xcb_connection_has_error(c_)) return;
+        for (;;) {
             DropStalled();
             if (!owning_ && transfers_.empty()) break;
+            // Sending a large piece can block, and xcb reads the events that arrive meanwhile into its
+            // queue: take those before waiting on the connection, or the reader's next request would sit
+            // there until the wait timed out.
             xcb_flush(c_);
+            if (EventPtr event{xcb_poll_for_event(c_)}) {
+                Handle(*event);
+                continue;
+            }
+            if (xcb_connection_has_error(c_)) return;
             pollfd descriptor{fd, POLLIN, 0};
             poll(&descriptor, 1, MillisecondsToNextStall());
         }
-        xcb_flush(c_);
+        // A round trip before the end: the server has carried out the last piece, the end of a paste, before
+        // this connection closes, whatever it still had to send us.
+        Reply<xcb_get_input_focus_reply_t> synced(
+            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
 
   private:
