@@ -1,23 +1,30 @@
 #include "platform/ClipboardKeeperLaunch.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
-#include <QCoreApplication>
+#include <QClipboard>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <chrono>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 extern char** environ;
 
 namespace davlo {
 namespace {
 
-constexpr int kConfirmMs = 400;
-constexpr int kWriteMs = 1000;
+// A keeper starts in a fraction of a second locally and within a few over a slow link; this bound is only
+// for one that hangs.
+constexpr int kKeeperStartMs = 10000;
 
 // Beside the program in the build tree; in the libexec folder once installed.
 std::string KeeperPath() {
@@ -31,23 +38,25 @@ std::string KeeperPath() {
     return {};
 }
 
-int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteMs);
-    std::size_t written = 0;
-    while (written < text.size()) {
-        pollfd descriptor{fd, POLLOUT, 0};
-        if (poll(&descriptor, 1, MillisecondsLeft(deadline)) <= 0) return false;
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
-        if (n > 0) written += static_cast<std::size_t>(n);
-    }
-    return true;
+// The window through which this program owns CLIPBOARD, as the X server sees it; none when another client
+// owns it already (Qt may not have heard of that yet) or when this is not X11.
+xcb_window_t OwnClipboardWindow() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return XCB_WINDOW_NONE;
+    const char name[] = "CLIPBOARD";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr),
+        &std::free);
+    if (!atom) return XCB_WINDOW_NONE;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    // Every id a client creates carries its connection's base.
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (!owner || (owner->owner & ~setup->resource_id_mask) != setup->resource_id_base)
+        return XCB_WINDOW_NONE;
+    return owner->owner;
 }
 
 class Descriptor {
@@ -70,8 +79,10 @@ class Descriptor {
 }  // namespace
 
 bool LaunchClipboardKeeper(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
     const std::string path = KeeperPath();
-    if (path.empty()) return false;
+    const xcb_window_t owner = OwnClipboardWindow();
+    if (!clipboard || path.empty() || owner == XCB_WINDOW_NONE) return false;
 
     int textPipe[2];
     int confirmPipe[2];
@@ -80,6 +91,7 @@ bool LaunchClipboardKeeper(const std::string& text) {
     if (pipe2(confirmPipe, O_CLOEXEC) != 0) return false;
     Descriptor confirmRead(confirmPipe[0]), confirmWrite(confirmPipe[1]);
     fcntl(textWrite.get(), F_SETFL, O_NONBLOCK);
+    fcntl(confirmRead.get(), F_SETFL, O_NONBLOCK);
 
     // The keeper gets the text on its input, confirms on its output, and has nothing else of ours: its
     // error output goes nowhere and it leads a session of its own, so it outlives us quietly.
@@ -117,14 +129,47 @@ bool LaunchClipboardKeeper(const std::string& text) {
     ignore.sa_handler = SIG_IGN;
     struct sigaction previous {};
     sigaction(SIGPIPE, &ignore, &previous);
-    const bool sent = WriteAll(textWrite.get(), text);
-    sigaction(SIGPIPE, &previous, nullptr);
-    textWrite.Close();
-    if (!sent) return false;
 
-    pollfd descriptor{confirmRead.get(), POLLIN, 0};
-    char answer = 0;
-    return poll(&descriptor, 1, kConfirmMs) == 1 && read(confirmRead.get(), &answer, 1) == 1 && answer == '1';
+    // The first line tells the keeper which window's ownership it takes over and how much text follows,
+    // so that it keeps nothing of a text cut short.
+    const std::string input = std::to_string(owner) + " " + std::to_string(text.size()) + "\n" + text;
+    std::size_t written = 0;
+    bool confirmed = false;
+    QEventLoop loop;
+    QSocketNotifier sending(textWrite.get(), QSocketNotifier::Write);
+    QObject::connect(&sending, &QSocketNotifier::activated, &loop, [&] {
+        const ssize_t n = write(textWrite.get(), input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if (written == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            sending.setEnabled(false);
+            textWrite.Close();
+        }
+    });
+    QSocketNotifier answer(confirmRead.get(), QSocketNotifier::Read);
+    QObject::connect(&answer, &QSocketNotifier::activated, &loop, [&] {
+        char byte = 0;
+        const ssize_t n = read(confirmRead.get(), &byte, 1);
+        if (n == 1 && byte == '1') {
+            // Qt learns of the keeper's ownership on its own; until then it would offer its stale copy to a
+            // clipboard manager on the way out.
+            confirmed = true;
+            answer.setEnabled(false);
+            if (!clipboard->ownsClipboard()) loop.quit();
+        } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+            // The keeper has ended without confirming; whatever happens now is Qt's.
+            answer.setEnabled(false);
+            loop.quit();
+        }
+    });
+    // Lost to the keeper or to a newer copy of another program's: in both cases this program is done.
+    QObject::connect(clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard()) loop.quit();
+    });
+    QTimer::singleShot(kKeeperStartMs, &loop, &QEventLoop::quit);
+    if (clipboard->ownsClipboard()) loop.exec();
+
+    sigaction(SIGPIPE, &previous, nullptr);
+    return confirmed;
 }
 
 }  // namespace davlo

@@ -37,7 +37,6 @@ namespace davlo {
 namespace {
 
 const QEvent::Type kHandOverEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-constexpr int kOwnershipHandOffMs = 500;
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), std::ssize(text)); }
 
@@ -454,13 +453,10 @@ void QtToolkit::HandOffClipboard() {
     if (!clipboard || !clipboard->ownsClipboard()) return;
     const QMimeData* offered = clipboard->mimeData();
     if (!offered || !offered->hasText()) return;
-    if (!LaunchClipboardKeeper(offered->text().toStdString())) return;
-    // The keeper owns the selection now; wait until Qt has seen that, or it would hand its stale copy to a
-    // clipboard manager on the way out.
-    QEventLoop loop;
-    QObject::connect(clipboard, &QClipboard::changed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kOwnershipHandOffMs, &loop, &QEventLoop::quit);
-    if (clipboard->ownsClipboard()) loop.exec();
+    // Where no keeper takes the clipboard over (none installed, or it failed), Qt's own hand-over is what
+    // remains: when the application object goes, Qt asks a running clipboard manager to save the text,
+    // for five seconds at most.
+    LaunchClipboardKeeper(offered->text().toStdString());
 }
 
 }  // namespace davlo

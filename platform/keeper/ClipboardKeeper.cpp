@@ -1,13 +1,19 @@
 // davlo-clipboard-keeper: goes on offering the stopwatch's clipboard text after the stopwatch has ended.
 //
-// It reads the text (UTF-8) on its input until the end, takes the CLIPBOARD selection, confirms with "1"
-// on its output, and then serves the text until another program takes the selection or the X server goes
-// away. Where a clipboard manager runs it hands the text over to it and ends. The stopwatch starts it on
+// Its input is one line with the stopwatch's selection window and the length of the text, both decimal,
+// then the text (UTF-8). It takes the CLIPBOARD selection only while the stopwatch still holds it (a copy
+// another program made meanwhile is newer and wins), confirms with "1" on its output, offers the text to a
+// clipboard manager if one runs, and then serves the text until another program takes the selection, or
+// the X server goes away. Pastes that have begun are finished before it ends. The stopwatch starts it on
 // its way out; it has no options.
 
+#include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,21 +25,50 @@
 namespace {
 
 constexpr std::size_t kIncrChunkBytes = 256 * 1024;
+// A paste that has not asked for its next piece for this long has a dead or frozen reader: it is dropped,
+// so that it cannot hold the keeper for good.
+constexpr std::chrono::milliseconds kStalledTransfer{10000};
+
+using SteadyClock = std::chrono::steady_clock;
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 using EventPtr = std::unique_ptr<xcb_generic_event_t, FreeDeleter>;
 
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
 struct Atoms {
-    xcb_atom_t clipboard, targets, timestamp, utf8, textPlainUtf8, text, string, incr, manager, saveTargets,
-        saveProperty, stampProperty, integer, atom;
+    xcb_atom_t clipboard, targets, timestamp, utf8, textPlainUtf8, text, incr, manager, saveTargets,
+        saveProperty, stampProperty;
 };
 
-xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+// All names in one round trip: over a slow link every round trip counts.
+Atoms InternAll(xcb_connection_t* c) {
+    const char* names[] = {"CLIPBOARD",
+                           "TARGETS",
+                           "TIMESTAMP",
+                           "UTF8_STRING",
+                           "text/plain;charset=utf-8",
+                           "TEXT",
+                           "INCR",
+                           "CLIPBOARD_MANAGER",
+                           "SAVE_TARGETS",
+                           "_DAVLO_SAVE_TARGETS",
+                           "_DAVLO_TIMESTAMP"};
+    constexpr std::size_t kCount = sizeof names / sizeof names[0];
+    xcb_intern_atom_cookie_t cookies[kCount];
+    for (std::size_t i = 0; i < kCount; ++i) {
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    }
+    xcb_atom_t atoms[kCount];
+    for (std::size_t i = 0; i < kCount; ++i) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
+            atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
 }
 
 std::string ReadAll(int fd) {
@@ -47,6 +82,25 @@ std::string ReadAll(int fd) {
             return text;
         }
     }
+}
+
+struct Input {
+    xcb_window_t owner = XCB_WINDOW_NONE;
+    std::string text;
+};
+
+// False unless the whole text arrived: a stopwatch that went away while sending leaves nothing to keep.
+bool ParseInput(const std::string& input, Input& out) {
+    const std::size_t lineEnd = input.find('\n');
+    if (lineEnd == std::string::npos) return false;
+    char* rest = nullptr;
+    const unsigned long owner = std::strtoul(input.c_str(), &rest, 10);
+    const unsigned long long length = std::strtoull(rest, &rest, 10);
+    if (rest != input.c_str() + lineEnd || owner == 0 || owner > UINT32_MAX) return false;
+    if (input.size() - lineEnd - 1 != length) return false;
+    out.owner = static_cast<xcb_window_t>(owner);
+    out.text = input.substr(lineEnd + 1);
+    return true;
 }
 
 // ISO Latin-1 for the old STRING target: characters beyond it become "?".
@@ -79,30 +133,18 @@ struct Transfer {
     xcb_atom_t type;
     const std::string* data;
     std::size_t offset;
+    SteadyClock::time_point lastProgress;
 };
 
 class Keeper {
   public:
-    Keeper(xcb_connection_t* connection, std::string text) : c_(connection), utf8_(std::move(text)) {
-        latin1_ = ToLatin1(utf8_);
-        a_ = {Intern(c_, "CLIPBOARD"),
-              Intern(c_, "TARGETS"),
-              Intern(c_, "TIMESTAMP"),
-              Intern(c_, "UTF8_STRING"),
-              Intern(c_, "text/plain;charset=utf-8"),
-              Intern(c_, "TEXT"),
-              XCB_ATOM_STRING,
-              Intern(c_, "INCR"),
-              Intern(c_, "CLIPBOARD_MANAGER"),
-              Intern(c_, "SAVE_TARGETS"),
-              Intern(c_, "_DAVLO_SAVE_TARGETS"),
-              Intern(c_, "_DAVLO_TIMESTAMP"),
-              XCB_ATOM_INTEGER,
-              XCB_ATOM_ATOM};
-    }
+    Keeper(xcb_connection_t* connection, std::string text)
+        : c_(connection), utf8_(std::move(text)), latin1_(ToLatin1(utf8_)), a_(InternAll(c_)) {}
 
-    // Takes the selection; true when the server confirms this keeper as its owner.
-    bool Own() {
+    // Takes the selection with a time at which the stopwatch's window still owned it, so that the X server
+    // refuses the claim if another program has copied since; true when the server confirms this keeper as
+    // the owner. A selection without an owner (the stopwatch died after handing the text over) is taken too.
+    bool Own(xcb_window_t stopwatch) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
         window_ = xcb_generate_id(c_);
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -111,81 +153,104 @@ class Keeper {
         const char name[] = "davlo-clipboard-keeper";
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             sizeof name - 1, name);
-        // A zero-length append to a property of our own yields the server's current time.
+        // A zero-length append to a property of our own yields the server's current time; the owner asked
+        // for after it is the owner at a moment no earlier than that time.
         xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, a_.stampProperty, XCB_ATOM_INTEGER, 32, 0,
                             nullptr);
-        xcb_flush(c_);
-        while (EventPtr event{xcb_wait_for_event(c_)}) {
+        Reply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, a_.clipboard), nullptr));
+        while (time_ == XCB_CURRENT_TIME) {
+            EventPtr event{xcb_wait_for_event(c_)};
+            if (!event) return false;
             if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
             const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
-            if (notify->window == window_ && notify->atom == a_.stampProperty) {
-                time_ = notify->time;
-                break;
-            }
+            if (notify->window == window_ && notify->atom == a_.stampProperty) time_ = notify->time;
         }
-        if (time_ == XCB_CURRENT_TIME) return false;
+        if (!owner || (owner->owner != stopwatch && owner->owner != XCB_WINDOW_NONE)) return false;
         xcb_set_selection_owner(c_, window_, a_.clipboard, time_);
-        std::unique_ptr<xcb_get_selection_owner_reply_t, FreeDeleter> owner(
+        Reply<xcb_get_selection_owner_reply_t> now(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, a_.clipboard), nullptr));
-        return owner && owner->owner == window_;
+        return now && now->owner == window_;
     }
 
-    // Where a clipboard manager runs, asks it to save the text now; it will fetch it from us.
+    // Where a clipboard manager runs, asks it to save the text now; it will fetch it from us. Its answer
+    // alone ends nothing: a manager that has really saved the text takes the selection.
     void OfferToManager() {
-        std::unique_ptr<xcb_get_selection_owner_reply_t, FreeDeleter> manager(
+        Reply<xcb_get_selection_owner_reply_t> manager(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, a_.manager), nullptr));
         if (!manager || manager->owner == XCB_WINDOW_NONE) return;
-        const xcb_atom_t saved[] = {a_.utf8, a_.textPlainUtf8, a_.string};
+        const xcb_atom_t saved[] = {a_.utf8, a_.textPlainUtf8, XCB_ATOM_STRING};
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, a_.saveProperty, XCB_ATOM_ATOM, 32, 3, saved);
         xcb_convert_selection(c_, window_, a_.manager, a_.saveTargets, a_.saveProperty, time_);
         xcb_flush(c_);
     }
 
-    // Serves until the selection is taken, a manager has saved the text, or the server goes away.
+    // Serves until another program has taken the selection and every paste that had begun has ended, or
+    // the server goes away.
     void Serve() {
-        while (EventPtr event{xcb_wait_for_event(c_)}) {
-            switch (event->response_type & 0x7f) {
-                case XCB_SELECTION_REQUEST:
-                    Answer(*reinterpret_cast<xcb_selection_request_event_t*>(event.get()));
-                    break;
-                case XCB_SELECTION_CLEAR:
-                    if (reinterpret_cast<xcb_selection_clear_event_t*>(event.get())->selection ==
-                        a_.clipboard)
-                        return;
-                    break;
-                case XCB_SELECTION_NOTIFY: {
-                    const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
-                    if (notify->selection == a_.manager && notify->property != XCB_ATOM_NONE) return;
-                    break;
-                }
-                case XCB_PROPERTY_NOTIFY:
-                    Continue(*reinterpret_cast<xcb_property_notify_event_t*>(event.get()));
-                    break;
-                default:
-                    break;
-            }
+        const int fd = xcb_get_file_descriptor(c_);
+        for (;;) {
+            DropStalled();
+            if (!owning_ && transfers_.empty()) break;
+            // Sending a large piece can block, and xcb reads the events that arrive meanwhile into its
+            // queue: take those before waiting on the connection, or the reader's next request would sit
+            // there until the wait timed out.
             xcb_flush(c_);
+            if (EventPtr event{xcb_poll_for_event(c_)}) {
+                Handle(*event);
+                continue;
+            }
+            if (xcb_connection_has_error(c_)) return;
+            pollfd descriptor{fd, POLLIN, 0};
+            poll(&descriptor, 1, MillisecondsToNextStall());
         }
+        // A round trip before the end: the server has carried out the last piece, the end of a paste, before
+        // this connection closes, whatever it still had to send us.
+        Reply<xcb_get_input_focus_reply_t> synced(
+            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
 
   private:
+    void Handle(const xcb_generic_event_t& event) {
+        switch (event.response_type & 0x7f) {
+            case XCB_SELECTION_REQUEST:
+                Answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+                break;
+            case XCB_SELECTION_CLEAR:
+                if (reinterpret_cast<const xcb_selection_clear_event_t&>(event).selection == a_.clipboard)
+                    owning_ = false;
+                break;
+            case XCB_PROPERTY_NOTIFY:
+                Continue(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+                break;
+            case XCB_DESTROY_NOTIFY:
+                // A reader that has gone takes its pastes with it.
+                DropWindow(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+                break;
+            default:
+                break;
+        }
+    }
+
     void Answer(const xcb_selection_request_event_t& request) {
         xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
         const xcb_atom_t target = request.target;
-        if (request.selection != a_.clipboard) {
+        const bool ours = owning_ && request.selection == a_.clipboard &&
+                          (request.time == XCB_CURRENT_TIME || request.time >= time_);
+        if (!ours) {
             property = XCB_ATOM_NONE;
         } else if (target == a_.targets) {
             const xcb_atom_t offered[] = {a_.targets,       a_.timestamp, a_.utf8,
-                                          a_.textPlainUtf8, a_.text,      a_.string};
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, a_.atom, 32,
+                                          a_.textPlainUtf8, a_.text,      XCB_ATOM_STRING};
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
                                 sizeof offered / sizeof offered[0], offered);
         } else if (target == a_.timestamp) {
-            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, a_.integer, 32, 1,
-                                &time_);
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_INTEGER, 32,
+                                1, &time_);
         } else if (target == a_.utf8 || target == a_.textPlainUtf8 || target == a_.text) {
             Send(request.requestor, property, target == a_.text ? a_.utf8 : target, utf8_);
-        } else if (target == a_.string) {
-            Send(request.requestor, property, a_.string, latin1_);
+        } else if (target == XCB_ATOM_STRING) {
+            Send(request.requestor, property, XCB_ATOM_STRING, latin1_);
         } else {
             property = XCB_ATOM_NONE;
         }
@@ -206,11 +271,12 @@ class Keeper {
                                 static_cast<uint32_t>(data.size()), data.data());
             return;
         }
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        // Property changes tell us when to send the next piece; the window's end, that the reader is gone.
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, requestor, XCB_CW_EVENT_MASK, &mask);
         const auto size = static_cast<uint32_t>(data.size());
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, a_.incr, 32, 1, &size);
-        transfers_[{requestor, property}] = Transfer{type, &data, 0};
+        transfers_[{requestor, property}] = Transfer{type, &data, 0, SteadyClock::now()};
     }
 
     void Continue(const xcb_property_notify_event_t& notify) {
@@ -222,40 +288,86 @@ class Keeper {
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, notify.window, notify.atom, transfer.type, 8,
                             static_cast<uint32_t>(length), transfer.data->data() + transfer.offset);
         transfer.offset += length;
+        transfer.lastProgress = SteadyClock::now();
         // The zero-length piece that follows the last one ends the transfer.
         if (length == 0) {
-            const uint32_t none = 0;
-            xcb_change_window_attributes(c_, notify.window, XCB_CW_EVENT_MASK, &none);
             transfers_.erase(found);
+            ReleaseIfIdle(notify.window);
         }
+    }
+
+    // Stops listening to a requestor's window once no transfer to it is left: another property of the same
+    // window may still be receiving its pieces.
+    void ReleaseIfIdle(xcb_window_t window) {
+        const auto next = transfers_.lower_bound({window, XCB_ATOM_NONE});
+        if (next != transfers_.end() && next->first.first == window) return;
+        const uint32_t none = 0;
+        xcb_change_window_attributes(c_, window, XCB_CW_EVENT_MASK, &none);
+    }
+
+    void DropWindow(xcb_window_t window) {
+        for (auto it = transfers_.lower_bound({window, XCB_ATOM_NONE});
+             it != transfers_.end() && it->first.first == window;) {
+            it = transfers_.erase(it);
+        }
+    }
+
+    void DropStalled() {
+        const auto now = SteadyClock::now();
+        for (auto it = transfers_.begin(); it != transfers_.end();) {
+            if (now - it->second.lastProgress < kStalledTransfer) {
+                ++it;
+                continue;
+            }
+            const xcb_window_t window = it->first.first;
+            it = transfers_.erase(it);
+            ReleaseIfIdle(window);
+        }
+    }
+
+    // How long the wait for the next event may last: for good without transfers, else until the next one
+    // would count as stalled.
+    int MillisecondsToNextStall() const {
+        if (transfers_.empty()) return -1;
+        auto earliest = SteadyClock::time_point::max();
+        for (const auto& [key, transfer] : transfers_) earliest = std::min(earliest, transfer.lastProgress);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(earliest + kStalledTransfer -
+                                                                                SteadyClock::now());
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)) + 1;
     }
 
     xcb_connection_t* c_;
     std::string utf8_;
     std::string latin1_;
-    Atoms a_{};
+    Atoms a_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     xcb_timestamp_t time_ = XCB_CURRENT_TIME;
+    bool owning_ = true;
     std::map<std::pair<xcb_window_t, xcb_atom_t>, Transfer> transfers_;
 };
 
 }  // namespace
 
 int main() {
+    // The stopwatch may be gone before it reads the confirmation: that must not end the keeper.
+    std::signal(SIGPIPE, SIG_IGN);
     // Nothing of the stopwatch's but the two pipes: no inherited descriptor keeps a reader waiting.
     close_range(3, ~0U, 0);
-    const std::string text = ReadAll(STDIN_FILENO);
+    Input input;
+    const bool complete = ParseInput(ReadAll(STDIN_FILENO), input);
+    close(STDIN_FILENO);
+    if (!complete) return 0;
 
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) return 0;
-    Keeper keeper(connection, text);
-    const bool owned = keeper.Own();
+    Keeper keeper(connection, std::move(input.text));
+    const bool owned = keeper.Own(input.owner);
     if (owned) {
         const char confirmed = '1';
+        // EPIPE when the stopwatch has stopped waiting: the text is kept all the same.
         [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, &confirmed, 1);
     }
     close(STDOUT_FILENO);
-    close(STDIN_FILENO);
     if (owned) {
         keeper.OfferToManager();
         keeper.Serve();

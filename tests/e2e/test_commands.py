@@ -1,13 +1,10 @@
 """The stopwatch's commands as a user gives them, and what the clipboard holds after the program has
-ended, with no clipboard manager running unless a test starts one."""
+ended, with no clipboard manager running (test_clipboard has the harder clipboard conditions)."""
 
-import os
 import re
-import subprocess
-import tempfile
 import time
 
-from x11session import BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, TEST_MANAGER, SessionTest, wait_for
+from x11session import DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, wait_for
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 
@@ -147,40 +144,3 @@ class Commands(SessionTest):
         program.click(RIGHT_BUTTON)
         self.assertEndsQuietly(program)
         self.assertEqual(self.session.clipboard(), (True, b"note\r\n"))
-
-
-class WithAClipboardManager(SessionTest):
-    def start_manager(self, *options):
-        saved = tempfile.NamedTemporaryFile(delete=False)
-        saved.close()
-        self.addCleanup(os.unlink, saved.name)
-        manager = subprocess.Popen([TEST_MANAGER, saved.name, *options], env=self.session.env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.addCleanup(manager.kill)
-        self.assertEqual(manager.stdout.readline(), b"ready\n")
-        return saved.name
-
-    def test_the_text_reaches_a_manager_that_takes_it(self):
-        saved = self.start_manager()
-        program = self.launch()
-        program.click(LEFT_BUTTON)
-        program.click(LEFT_BUTTON)
-        started = time.monotonic()
-        program.click(RIGHT_BUTTON)
-        self.assertEndsQuietly(program)
-        self.assertLess(time.monotonic() - started, BOUND)
-        wait_for(lambda: os.path.getsize(saved) > 0, what="the manager to save the text")
-        with open(saved, "rb") as f:
-            self.assertRegex(f.read(), rb"\A" + TIME_LINE + rb"\Z")
-        wait_for(lambda: not self.session.keeper_pids(), what="the keeper to leave it to the manager")
-        self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
-
-    def test_a_manager_that_never_answers_does_not_hold_the_program(self):
-        self.start_manager("--never-answer")
-        program = self.launch()
-        program.click(LEFT_BUTTON)
-        program.click(LEFT_BUTTON)
-        program.click(RIGHT_BUTTON)
-        # Qt's own hand-over would wait five seconds here; the program must end well before.
-        self.assertEndsQuietly(program, bound=3)
-        self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")

@@ -18,6 +18,8 @@ import unittest
 BINARY = os.environ.get("DAVLO_BINARY", "davlo-stopwatch")
 XGRAB = os.environ.get("DAVLO_XGRAB", "xgrab")
 TEST_MANAGER = os.environ.get("DAVLO_TEST_MANAGER", "test_clipboard_manager")
+TEST_READER = os.environ.get("DAVLO_TEST_READER", "test_clipboard_reader")
+SLOW_X_LINK = os.environ.get("DAVLO_SLOW_X_LINK", "slow_x_link.so")
 BOUND = float(os.environ.get("DAVLO_E2E_BOUND", "30"))
 TITLE = "DAVLO StopWatch"
 
@@ -126,8 +128,8 @@ class X11Session:
                 pass
         return pids
 
-    def start(self, *arguments, env=None):
-        return Stopwatch(self, [BINARY, *arguments], env)
+    def start(self, *arguments, env=None, binary=BINARY):
+        return Stopwatch(self, [binary, *arguments], env)
 
 
 class Stopwatch:
@@ -206,6 +208,7 @@ class SessionTest(unittest.TestCase):
     def setUp(self):
         self.session = X11Session(**self.session_options).__enter__()
         self.programs = []
+        self.managers = []
         self.addCleanup(self._tear_down)
 
     def _tear_down(self):
@@ -214,6 +217,18 @@ class SessionTest(unittest.TestCase):
         for pid in self.session.keeper_pids():
             os.kill(pid, signal.SIGKILL)
         self.session.__exit__(None, None, None)
+
+    def start_manager(self, *options):
+        """Starts the tests' clipboard manager; returns the file that it saves to."""
+        saved = os.path.join(self.session.runtime, "manager-saved")
+        open(saved, "wb").close()
+        manager = subprocess.Popen([TEST_MANAGER, saved, *options], env=self.session.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.managers.append(manager)
+        self.addCleanup(manager.stdout.close)
+        self.addCleanup(stop, manager)
+        self.assertEqual(manager.stdout.readline(), b"ready\n")
+        return saved
 
     def launch(self, *arguments, env=None):
         program = self.session.start(*arguments, env=env)

@@ -1,8 +1,10 @@
 // A clipboard manager for the tests: owns CLIPBOARD_MANAGER and answers SAVE_TARGETS the way desktop
 // managers do: it fetches UTF8_STRING from the clipboard's owner, writes what it got to the file given,
 // confirms, and then owns the clipboard itself. With --never-answer it takes the requests and says nothing.
+// With --confirm-without-fetching it asks the owner only for its TARGETS and then confirms the save at once,
+// having saved nothing and taking nothing over, as some window managers' built-in managers do.
 //
-// usage: test_clipboard_manager SAVED_FILE [--never-answer]
+// usage: test_clipboard_manager SAVED_FILE [--never-answer | --confirm-without-fetching]
 // It prints "ready" once it owns CLIPBOARD_MANAGER.
 
 #include <xcb/xcb.h>
@@ -27,6 +29,7 @@ xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const bool neverAnswer = argc > 2 && std::strcmp(argv[2], "--never-answer") == 0;
+    const bool confirmOnly = argc > 2 && std::strcmp(argv[2], "--confirm-without-fetching") == 0;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 1;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -45,6 +48,16 @@ int main(int argc, char** argv) {
     std::string saved;
     bool haveSaved = false;
     xcb_selection_request_event_t pending{};
+    const auto confirm = [&] {
+        xcb_selection_notify_event_t answer{};
+        answer.response_type = XCB_SELECTION_NOTIFY;
+        answer.time = pending.time;
+        answer.requestor = pending.requestor;
+        answer.selection = manager;
+        answer.target = saveTargets;
+        answer.property = pending.property;
+        xcb_send_event(c, 0, pending.requestor, 0, reinterpret_cast<const char*>(&answer));
+    };
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         const int type = event->response_type & 0x7f;
         if (type == XCB_SELECTION_REQUEST) {
@@ -52,7 +65,8 @@ int main(int argc, char** argv) {
             if (request->selection == manager && request->target == saveTargets) {
                 if (!neverAnswer) {
                     pending = *request;
-                    xcb_convert_selection(c, window, clipboard, utf8, property, request->time);
+                    xcb_convert_selection(c, window, clipboard, confirmOnly ? targets : utf8, property,
+                                          request->time);
                 }
             } else if (request->selection == clipboard && haveSaved) {
                 xcb_selection_notify_event_t notify{};
@@ -77,7 +91,9 @@ int main(int argc, char** argv) {
             }
         } else if (type == XCB_SELECTION_NOTIFY) {
             const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-            if (notify->selection == clipboard && notify->property != XCB_ATOM_NONE) {
+            if (notify->selection == clipboard && confirmOnly) {
+                confirm();
+            } else if (notify->selection == clipboard && notify->property != XCB_ATOM_NONE) {
                 xcb_get_property_reply_t* reply = xcb_get_property_reply(
                     c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
                     nullptr);
@@ -91,14 +107,7 @@ int main(int argc, char** argv) {
                     std::fwrite(saved.data(), 1, saved.size(), out);
                     std::fclose(out);
                 }
-                xcb_selection_notify_event_t answer{};
-                answer.response_type = XCB_SELECTION_NOTIFY;
-                answer.time = pending.time;
-                answer.requestor = pending.requestor;
-                answer.selection = manager;
-                answer.target = saveTargets;
-                answer.property = pending.property;
-                xcb_send_event(c, 0, pending.requestor, 0, reinterpret_cast<const char*>(&answer));
+                confirm();
                 xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
             }
         }

@@ -1,0 +1,253 @@
+"""What the clipboard holds after the program has ended, under the conditions users have: a slow X link
+for the clipboard keeper, a newer copy made while the keeper starts, pastes in progress when the keeper
+loses the clipboard, clipboard managers that save the text or only say so, and no keeper at all.
+
+Each row of the table is one condition: Exit+Copy, the program ends, then the check.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+import unittest
+
+from x11session import (BINARY, BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, SLOW_X_LINK, TEST_READER, SessionTest,
+                        stop, wait_for)
+
+TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
+KEEPER = "davlo-clipboard-keeper"
+HELD_SECONDS = 2.0
+
+
+def pasted_list(size):
+    """A list of at least size bytes (UTF-8, with characters beyond Latin-1) to paste into the program."""
+    row = "row {:06d} \u00e9\u20ac\t" + "x" * 80 + "\n"
+    return "".join(row.format(i) for i in range(size // 95 + 1)).encode()
+
+
+def latin1(utf8):
+    """What the old STRING target carries: ISO Latin-1, every character beyond it a question mark."""
+    return "".join(c if ord(c) < 256 else "?" for c in utf8.decode()).encode("latin-1")
+
+
+class Condition:
+    """One row: the list to paste first (bytes), what to add to the program's environment, what to do
+    before the program starts, while it ends, and after it has ended."""
+
+    def __init__(self, name, paste=b"", env=None, before=None, during=None, after=None, ends="quietly"):
+        self.name, self.paste, self.env = name, paste, env or {}
+        self.before = before or (lambda test: None)
+        self.during = during or (lambda test, program: None)
+        self.after = after
+        self.ends = ends
+
+
+class AfterTheEnd(SessionTest):
+    # Helpers that the rows use.
+
+    def keeper_held(self):
+        """Waits until the keeper, held at its first word to the X server, has read the text it keeps."""
+        wait_for(lambda: os.path.exists(self.gate + ".held"), what="the keeper at the gate")
+
+    def open_gate(self):
+        open(self.gate, "w").close()
+
+    def assertHeldFor(self, expected, seconds=HELD_SECONDS):
+        """The clipboard holds expected, and still does seconds after the program's end."""
+        wait_for(lambda: self.session.clipboard() == (True, expected), what="the text on the clipboard")
+        while time.monotonic() < self.ended + seconds:
+            self.assertEqual(self.session.clipboard(), (True, expected))
+            time.sleep(0.1)
+        self.assertEqual(self.session.clipboard(), (True, expected))
+        self.assertEqual(len(self.session.keeper_pids()), 1)
+
+    def read(self, *targets, hold=False):
+        """Starts the tests' clipboard reader for targets; returns it and the prefix of its files."""
+        prefix = os.path.join(self.session.runtime, "read")
+        reader = subprocess.Popen([TEST_READER, prefix, *targets] + (["--hold-after-first"] if hold else []),
+                                  env=self.session.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(reader.stdout.close)
+        self.addCleanup(reader.stdin.close)
+        self.addCleanup(stop, reader)
+        return reader, prefix
+
+    def assertReadInFull(self, reader, prefix, expected):
+        # The reader gives up by itself after ten seconds without progress.
+        out = reader.stdout.read()
+        reader.wait(BOUND)
+        lines = out.decode().split()
+        for i, data in enumerate(expected):
+            with self.subTest(target=i):
+                self.assertIn(f"end {i} {len(data)}", out.decode(), out.decode())
+                with open(f"{prefix}.{i}", "rb") as f:
+                    self.assertEqual(f.read(), data)
+        self.assertEqual(reader.returncode, 0, lines)
+
+    # The conditions.
+
+    def slow_link(self, program, copied):
+        self.assertHeldFor(copied)
+
+    def newer_copy_while_the_keeper_starts(self, program):
+        self.keeper_held()
+        self.session.set_clipboard(b"NEWER")
+        self.open_gate()
+
+    def newer_copy_stays(self, program, copied):
+        wait_for(lambda: not self.session.keeper_pids() or self.session.clipboard() != (True, b"NEWER"),
+                 what="the keeper to give up")
+        self.assertEqual(self.session.clipboard(), (True, b"NEWER"))
+        self.assertEqual(self.session.keeper_pids(), [])
+
+    def killed_while_the_keeper_starts(self, program):
+        self.keeper_held()
+        program.kill()
+        self.open_gate()
+
+    def slow_reader_while_another_program_copies(self, program, copied):
+        wait_for(lambda: self.session.clipboard() == (True, copied), what="the keeper to offer the list")
+        reader, prefix = self.read("UTF8_STRING", hold=True)
+        self.assertEqual(reader.stdout.readline(), b"piece\n")
+        self.session.set_clipboard(b"another program's")
+        reader.stdin.write(b"go on\n")
+        reader.stdin.flush()
+        self.assertReadInFull(reader, prefix, [copied])
+        wait_for(lambda: not self.session.keeper_pids(), what="the keeper to end")
+        self.assertEqual(self.session.clipboard(), (True, b"another program's"))
+
+    def frozen_reader_while_another_program_copies(self, program, copied):
+        wait_for(lambda: self.session.clipboard() == (True, copied), what="the keeper to offer the list")
+        reader, _ = self.read("UTF8_STRING", hold=True)
+        self.assertEqual(reader.stdout.readline(), b"piece\n")
+        reader.send_signal(signal.SIGSTOP)
+        self.addCleanup(lambda: reader.poll() is None and reader.send_signal(signal.SIGCONT))
+        self.session.set_clipboard(b"another program's")
+        # A reader that never asks for its next piece holds the keeper for a bounded time only.
+        wait_for(lambda: not self.session.keeper_pids(), what="the keeper to drop the stalled paste")
+        self.assertEqual(self.session.clipboard(), (True, b"another program's"))
+
+    def two_transfers_to_one_window(self, program, copied):
+        wait_for(lambda: self.session.clipboard() == (True, copied), what="the keeper to offer the list")
+        reader, prefix = self.read("UTF8_STRING", "STRING")
+        self.assertReadInFull(reader, prefix, [copied, latin1(copied)])
+        self.assertEqual(len(self.session.keeper_pids()), 1)
+
+    def manager_saves_nothing(self, program, copied):
+        self.assertHeldFor(copied)
+
+    def manager_takes_it(self, program, copied):
+        wait_for(lambda: os.path.getsize(self.saved) == len(copied), what="the manager to save the text")
+        with open(self.saved, "rb") as f:
+            self.assertEqual(f.read(), copied)
+        wait_for(lambda: not self.session.keeper_pids(), what="the keeper to leave it to the manager")
+        self.assertEqual(self.session.clipboard(), (True, copied))
+
+    def without_a_keeper(self):
+        folder = os.path.join(self.session.runtime, "alone")
+        os.mkdir(folder)
+        self.binary = shutil.copy(BINARY, folder)
+        self.saved = self.start_manager()
+
+    def without_a_keeper_nor_a_managers_answer(self):
+        self.without_a_keeper()
+        stop(self.managers.pop())
+        self.saved = self.start_manager("--never-answer")
+
+    def nothing_is_kept(self, program, copied):
+        self.assertEqual(self.session.keeper_pids(), [])
+        self.assertEqual(os.path.getsize(self.saved), 0)
+        self.assertEqual(self.session.clipboard(), (False, b""))
+
+    CONDITIONS = [
+        Condition("slow_x_link_for_the_keeper",
+                  env={"LD_PRELOAD": SLOW_X_LINK, "SLOW_X_PROGRAM": KEEPER, "SLOW_X_DELAY_MS": "60"},
+                  after=slow_link),
+        Condition("newer_copy_while_the_keeper_starts", env={"SLOW_X_PROGRAM": KEEPER},
+                  during=newer_copy_while_the_keeper_starts, after=newer_copy_stays, ends="any way"),
+        Condition("program_killed_while_the_keeper_starts", env={"SLOW_X_PROGRAM": KEEPER},
+                  during=killed_while_the_keeper_starts, after=slow_link, ends="killed"),
+        Condition("slow_incr_reader_while_another_program_copies", paste=pasted_list(3_000_000),
+                  after=slow_reader_while_another_program_copies),
+        Condition("frozen_incr_reader_while_another_program_copies", paste=pasted_list(1_000_000),
+                  after=frozen_reader_while_another_program_copies),
+        Condition("two_incr_transfers_to_one_window", paste=pasted_list(1_000_000),
+                  after=two_transfers_to_one_window),
+        Condition("manager_confirms_without_fetching",
+                  before=lambda test: setattr(test, "saved", test.start_manager("--confirm-without-fetching")),
+                  after=manager_saves_nothing),
+        Condition("manager_saves_and_takes_the_clipboard",
+                  before=lambda test: setattr(test, "saved", test.start_manager()), after=manager_takes_it),
+        Condition("keeper_missing_a_manager_takes_it", before=without_a_keeper, after=manager_takes_it),
+        Condition("keeper_missing_the_manager_never_answers", before=without_a_keeper_nor_a_managers_answer,
+                  after=nothing_is_kept),
+    ]
+
+    def setUp(self):
+        super().setUp()
+        self.binary = BINARY
+        self.gate = os.path.join(self.session.runtime, "gate")
+
+    def whole_list(self, pasted):
+        """The list's text once the program has put it on the clipboard: the time above what was pasted."""
+        succeeded, text = self.session.clipboard()
+        return text if succeeded and re.fullmatch(TIME_LINE + re.escape(pasted), text) else None
+
+    def check(self, condition):
+        condition.before(self)
+        env = dict(self.session.env, SLOW_X_GATE=self.gate, **condition.env)
+        if "LD_PRELOAD" not in env and "SLOW_X_PROGRAM" in condition.env:
+            env["LD_PRELOAD"] = SLOW_X_LINK
+        if "SLOW_X_DELAY_MS" in condition.env:
+            self.open_gate()
+        program = self.session.start(env=env, binary=self.binary)
+        self.programs.append(program)
+        program.find_window()
+
+        expected = b""
+        if condition.paste:
+            # The paste comes from the primary selection, with the middle button, and its edit copies the list.
+            self.session.set_clipboard(condition.paste, selection="primary")
+            program.click(LIST, button=2)
+            expected = condition.paste.replace(b"\n", b"\r\n")
+            wait_for(lambda: self.session.clipboard()[1].endswith(expected), what="the pasted list copied")
+        program.click(LEFT_BUTTON)  # Start
+        program.click(LEFT_BUTTON)  # Stop
+        program.click(LIST)  # The list's focus event copies the list as Exit+Copy will.
+        copied = wait_for(lambda: self.whole_list(expected), what="the whole list copied")
+        program.click(RIGHT_BUTTON)  # Exit+Copy
+        condition.during(self, program)
+        if condition.ends == "quietly":
+            self.assertEndsQuietly(program)
+        else:
+            program.process.wait(BOUND)
+            if condition.ends == "any way":
+                self.assertEqual(program.process.returncode, 0)
+        self.ended = time.monotonic()
+        condition.after(self, program, copied)
+
+
+def _row(condition):
+    return lambda self: self.check(condition)
+
+
+for _condition in AfterTheEnd.CONDITIONS:
+    setattr(AfterTheEnd, "test_" + _condition.name, _row(_condition))
+
+
+class WithAClipboardManager(SessionTest):
+    def test_a_manager_that_never_answers_does_not_hold_the_program(self):
+        self.start_manager("--never-answer")
+        program = self.launch()
+        program.click(LEFT_BUTTON)
+        program.click(LEFT_BUTTON)
+        program.click(RIGHT_BUTTON)
+        # Qt's own hand-over would wait five seconds here; the program must end well before.
+        self.assertEndsQuietly(program, bound=3)
+        self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
+
+
+if __name__ == "__main__":
+    unittest.main()
