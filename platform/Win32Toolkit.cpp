@@ -352,15 +352,25 @@ void Win32Toolkit::PumpWaitingMessages() {
 }
 
 Event Win32Toolkit::WaitForEvent() {
-    while (queue_.empty()) {
+    for (;;) {
+        if (!queue_.empty()) {
+            const Event event = queue_.front();
+            queue_.pop_front();
+            return event;
+        }
+        // Not GetMessageW: it handles messages sent by other threads and programs (a close request, the
+        // deactivation when the user switches away) inside its wait and returns only for a posted one, so
+        // an event that such a message raised would wait for unrelated input. PeekMessageW handles the
+        // sent messages too, and the queue is looked at again after each, before the wait goes on.
         MSG message;
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) return {EventKind::CloseRequest, 0};  // WM_QUIT: the session ends.
-        Dispatch(message);
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return {EventKind::CloseRequest, 0};  // The session ends.
+            Dispatch(message);
+            continue;
+        }
+        if (!queue_.empty()) continue;
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
-    const Event event = queue_.front();
-    queue_.pop_front();
-    return event;
 }
 
 void Win32Toolkit::DestroyMainWindow() {

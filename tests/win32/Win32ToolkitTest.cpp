@@ -6,7 +6,14 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "platform/Win32Toolkit.h"
@@ -33,6 +40,105 @@ RECT ClientPlace(HWND control) {
     return r;
 }
 
+// How long a wait that should end at once may take before the test calls it hung: generous, for a loaded
+// machine; a passing test never waits for it.
+constexpr auto kHangBound = std::chrono::seconds(20);
+
+struct GuardedEvent {
+    Event event;
+    bool hung = false;  // The watchdog had to end the wait.
+};
+
+// Runs one WaitForEvent on this thread under a watchdog. A wait that does not return within the bound is
+// ended by a quit message, so a lost wake-up fails the test instead of hanging it.
+GuardedEvent WaitWithWatchdog(Win32Toolkit& toolkit) {
+    const DWORD uiThread = GetCurrentThreadId();
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    std::atomic<bool> hung{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!returned.wait_for(lock, kHangBound, [&] { return done; })) {
+            hung = true;
+            PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+        }
+    });
+    const Event event = toolkit.WaitForEvent();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    returned.notify_all();
+    watchdog.join();
+    MSG stray;
+    while (PeekMessageW(&stray, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    return {event, hung.load()};
+}
+
+// Dispatches messages until the condition holds; false when it does not within the bound.
+bool PumpUntil(Win32Toolkit& toolkit, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        toolkit.PumpWaitingMessages();
+        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    return true;
+}
+
+// A top-level window of another thread, which has an input queue of its own as another program has:
+// activating it deactivates the stopwatch's window through messages sent from that thread.
+class OtherProgram {
+  public:
+    OtherProgram() : thread_([this] { Run(); }) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return window_ != nullptr; });
+    }
+    ~OtherProgram() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    HWND Window() const { return window_; }
+    // Has the other thread show its window and bring it to the foreground, as a user switching to it.
+    void Activate() { PostThreadMessageW(threadId_, kActivate, 0, 0); }
+
+  private:
+    static constexpr UINT kActivate = WM_APP + 20;
+
+    void Run() {
+        HWND window = CreateWindowExW(0, L"Static", L"another program", WS_OVERLAPPEDWINDOW, 20, 20, 240, 120,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        {
+            std::lock_guard lock(mutex_);
+            threadId_ = GetCurrentThreadId();
+            window_ = window;
+        }
+        ready_.notify_all();
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.message == kActivate && !message.hwnd) {
+                ShowWindow(window, SW_SHOW);
+                SetForegroundWindow(window);
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        DestroyWindow(window);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    HWND window_ = nullptr;
+    DWORD threadId_ = 0;
+    std::thread thread_;
+};
+
 // The real Win32 controls, built as the program builds them, in this very process under Wine or Windows.
 class Win32ToolkitTest : public ::testing::Test {
   protected:
@@ -57,6 +163,12 @@ class Win32ToolkitTest : public ::testing::Test {
         return ids;
     }
     HWND W(ControlId id) { return GetDlgItem(window, id); }
+
+    bool IsActive() { return GetForegroundWindow() == window && GetActiveWindow() == window; }
+    bool MakeActive() {
+        SetForegroundWindow(window);
+        return PumpUntil(toolkit, [this] { return IsActive(); });
+    }
 
     Win32Toolkit toolkit{GetModuleHandleW(nullptr)};
     HWND window = nullptr;
@@ -296,6 +408,30 @@ TEST_F(Win32ToolkitTest, FocusStaysInTheButtonPlaceWhenItsButtonIsSwapped) {
     toolkit.SetVisible(kExitButton, false);
     EXPECT_EQ(GetFocus(), W(kStopButton));
     EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(Win32ToolkitTest, CloseSentByAnotherThreadEndsTheWaitAtOnce) {
+    // Sent, not posted, as another program's close request comes: it is handled inside the wait.
+    std::thread sender([this] { SendMessageW(window, WM_CLOSE, 0, 0); });
+    const GuardedEvent taken = WaitWithWatchdog(toolkit);
+    sender.join();
+    EXPECT_FALSE(taken.hung) << "the close request waited for unrelated input";
+    EXPECT_EQ(taken.event.kind, EventKind::CloseRequest);
+}
+
+TEST_F(Win32ToolkitTest, SwitchingToAnotherProgramReportsTheListsFocusLossAtOnce) {
+    ASSERT_TRUE(MakeActive());
+    SetFocus(W(kLapList));
+    Drain();
+    ASSERT_EQ(GetFocus(), W(kLapList));
+
+    OtherProgram other;
+    other.Activate();
+    const GuardedEvent taken = WaitWithWatchdog(toolkit);
+    EXPECT_FALSE(taken.hung) << "the focus loss waited for unrelated input";
+    EXPECT_EQ(taken.event.kind, EventKind::ControlEvent);
+    EXPECT_EQ(taken.event.id, kLapList);
+    EXPECT_NE(GetForegroundWindow(), window);
 }
 
 }  // namespace
