@@ -4,6 +4,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/WholeText.h"
 
@@ -121,7 +122,7 @@ HWND Win32Toolkit::Create(ControlId id, const wchar_t* windowClass, DWORD style,
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         // The window was shown before any control existed; its first control takes the focus it holds.
         if (controls_.empty() && GetFocus() == window_) SetFocus(control);
-        controls_.emplace_back(id, control);
+        controls_.push_back({id, control});
     }
     --programChanges_;
     return control;
@@ -150,8 +151,8 @@ bool Win32Toolkit::CreateRichEdit(ControlId id, Rect place) {
 }
 
 HWND Win32Toolkit::Control(ControlId id) const {
-    for (const auto& [controlId, control] : controls_) {
-        if (controlId == id) return control;
+    for (const ControlEntry& entry : controls_) {
+        if (entry.id == id) return entry.window;
     }
     return nullptr;
 }
@@ -310,6 +311,17 @@ void Win32Toolkit::PutOnClipboard(const std::string& text) {
     CloseClipboard();
 }
 
+std::vector<HWND> Win32Toolkit::TabStops() const {
+    std::vector<HWND> stops;
+    for (const ControlEntry& entry : controls_) {
+        if (IsWindowVisible(entry.window) && IsWindowEnabled(entry.window) &&
+            (GetWindowLongW(entry.window, GWL_STYLE) & WS_TABSTOP)) {
+            stops.push_back(entry.window);
+        }
+    }
+    return stops;
+}
+
 bool Win32Toolkit::MoveFocusByTab(const MSG& message) {
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
     if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
@@ -320,13 +332,7 @@ bool Win32Toolkit::MoveFocusByTab(const MSG& message) {
     if (!backwards && focus == Control(kLapList) && !(GetWindowLongW(focus, GWL_STYLE) & ES_READONLY))
         return false;
 
-    std::vector<HWND> stops;
-    for (const auto& [id, control] : controls_) {
-        if (IsWindowVisible(control) && IsWindowEnabled(control) &&
-            (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)) {
-            stops.push_back(control);
-        }
-    }
+    const std::vector<HWND> stops = TabStops();
     if (stops.empty()) return true;
     const auto at = std::find(stops.begin(), stops.end(), focus);
     std::size_t next;
@@ -425,9 +431,13 @@ LRESULT Win32Toolkit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 HWND focus = GetFocus();
                 focusWhileInactive_ = IsChild(window_, focus) ? focus : nullptr;
             } else {
-                // Give the remembered control its focus back, or the first tab stop at the first activation.
+                // Give the remembered control its focus back. With none remembered (the first activation,
+                // or the focused button was hidden meanwhile) the first control that Tab would reach takes
+                // it: never a hidden one, which Space would then press unseen.
+                const std::vector<HWND> stops = TabStops();
                 HWND focus = focusWhileInactive_;
-                if (!focus && !controls_.empty()) focus = controls_.front().second;
+                if (focus && std::find(stops.begin(), stops.end(), focus) == stops.end()) focus = nullptr;
+                if (!focus && !stops.empty()) focus = stops.front();
                 if (focus) {
                     SetFocus(focus);
                     return 0;

@@ -8,7 +8,6 @@
 
 #include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/Toolkit.h"
@@ -55,6 +54,8 @@ class Win32Toolkit final : public Toolkit {
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Dispatch(MSG& message);
     bool MoveFocusByTab(const MSG& message);
+    // The visible, enabled tab stops in tab order.
+    std::vector<HWND> TabStops() const;
     HWND Create(ControlId id, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
                 const std::wstring& text);
     void Enqueue(Event event) { queue_.push_back(event); }
@@ -68,7 +69,11 @@ class Win32Toolkit final : public Toolkit {
     COLORREF displayTextColour_ = 0;
     bool displayTextColourSet_ = false;
     COLORREF displayBackground_ = 0;
-    std::vector<std::pair<ControlId, HWND>> controls_;  // In creation order, which is tab order.
+    struct ControlEntry {
+        ControlId id;
+        HWND window;
+    };
+    std::vector<ControlEntry> controls_;  // In creation order, which is tab order.
     std::deque<Event> queue_;
     int programChanges_ = 0;  // Above zero while the program itself changes a text.
     HWND focusWhileInactive_ = nullptr;

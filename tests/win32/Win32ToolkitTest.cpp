@@ -164,6 +164,13 @@ class Win32ToolkitTest : public ::testing::Test {
     }
     HWND W(ControlId id) { return GetDlgItem(window, id); }
 
+    // The layouts that the Start and Stop commands switch to, in the order of their steps.
+    void ShowRunningLayout() {
+        toolkit.SetVisible(kStartButton, false);
+        toolkit.SetVisible(kStopButton, true);
+        toolkit.SetVisible(kLapButton, true);
+        toolkit.SetVisible(kExitButton, false);
+    }
     bool IsActive() { return GetForegroundWindow() == window && GetActiveWindow() == window; }
     bool MakeActive() {
         SetForegroundWindow(window);
@@ -432,6 +439,39 @@ TEST_F(Win32ToolkitTest, SwitchingToAnotherProgramReportsTheListsFocusLossAtOnce
     EXPECT_EQ(taken.event.kind, EventKind::ControlEvent);
     EXPECT_EQ(taken.event.id, kLapList);
     EXPECT_NE(GetForegroundWindow(), window);
+}
+
+TEST_F(Win32ToolkitTest, ReactivationWithNothingRememberedFocusesTheFirstVisibleControl) {
+    ASSERT_TRUE(MakeActive());
+    // Exit has the focus when Start is clicked: Start's own steps hide it with nothing shown after it in its
+    // place, so the window itself holds the focus when the user switches away.
+    SetFocus(W(kExitButton));
+    ShowRunningLayout();
+    Drain();
+    ASSERT_FALSE(IsChild(window, GetFocus()));
+
+    {
+        OtherProgram other;
+        other.Activate();
+        ASSERT_TRUE(PumpUntil(toolkit, [this] { return GetActiveWindow() != window; }));
+        ASSERT_TRUE(MakeActive());
+    }
+    EXPECT_EQ(GetFocus(), W(kStopButton)) << "the first visible tab stop, not the hidden Start";
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(Win32ToolkitTest, ReactivationGivesTheRememberedControlItsFocusBack) {
+    ASSERT_TRUE(MakeActive());
+    SetFocus(W(kLapList));
+    Drain();
+    {
+        OtherProgram other;
+        other.Activate();
+        ASSERT_TRUE(PumpUntil(toolkit, [this] { return GetActiveWindow() != window; }));
+        ASSERT_TRUE(MakeActive());
+    }
+    EXPECT_EQ(GetFocus(), W(kLapList));
+    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList, kLapList})) << "lost, then regained";
 }
 
 }  // namespace
