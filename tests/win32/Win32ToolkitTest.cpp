@@ -171,6 +171,12 @@ class Win32ToolkitTest : public ::testing::Test {
         toolkit.SetVisible(kLapButton, true);
         toolkit.SetVisible(kExitButton, false);
     }
+    void ShowStoppedLayout() {
+        toolkit.SetVisible(kStopButton, false);
+        toolkit.SetVisible(kClearButton, true);
+        toolkit.SetVisible(kLapButton, false);
+        toolkit.SetVisible(kExitButton, true);
+    }
     bool IsActive() { return GetForegroundWindow() == window && GetActiveWindow() == window; }
     bool MakeActive() {
         SetForegroundWindow(window);
@@ -472,6 +478,74 @@ TEST_F(Win32ToolkitTest, ReactivationGivesTheRememberedControlItsFocusBack) {
     }
     EXPECT_EQ(GetFocus(), W(kLapList));
     EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList, kLapList})) << "lost, then regained";
+}
+
+TEST_F(Win32ToolkitTest, OnlyTabMovesTheFocusArrowsHomeEndAndPageKeysOnAButtonDoNothing) {
+    ASSERT_TRUE(MakeActive());
+    const WORD keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT};
+    auto press = [](WORD key) {
+        INPUT strokes[2] = {};
+        for (INPUT& stroke : strokes) {
+            stroke.type = INPUT_KEYBOARD;
+            stroke.ki.wVk = key;
+            // The arrow and page keys of the separate block, as a keyboard sends them.
+            stroke.ki.dwFlags = key == VK_TAB ? 0 : KEYEVENTF_EXTENDEDKEY;
+        }
+        strokes[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        return SendInput(2, strokes, sizeof(INPUT)) == 2;
+    };
+    const struct {
+        const char* layout;
+        bool running;
+        std::vector<ControlId> buttons;
+    } table[] = {{"Ready", false, {kStartButton, kExitButton}}, {"Running", true, {kStopButton, kLapButton}}};
+    for (const auto& row : table) {
+        if (row.running) ShowRunningLayout();
+        for (ControlId button : row.buttons) {
+            for (WORD key : keys) {
+                SetFocus(W(button));
+                Drain();
+                ASSERT_TRUE(press(key));
+                toolkit.PumpWaitingMessages();
+                EXPECT_EQ(GetFocus(), W(button)) << row.layout << ", button " << button << ", key " << key;
+                EXPECT_TRUE(Drain().empty()) << row.layout << ", button " << button << ", key " << key;
+            }
+        }
+    }
+    // The same strokes do reach the window: Tab moves on from Lap Time.
+    SetFocus(W(kLapButton));
+    ASSERT_TRUE(press(VK_TAB));
+    toolkit.PumpWaitingMessages();
+    EXPECT_EQ(GetFocus(), W(kTimeDisplay));
+}
+
+TEST_F(Win32ToolkitTest, TwoClicksBatchedOnTheLeftPlaceActOnWhatTheFirstOnesCommandShows) {
+    ASSERT_TRUE(MakeActive());
+    POINT left{40, 73};
+    ClientToScreen(window, &left);
+    SetCursorPos(left.x, left.y);
+    Drain();
+    // Both clicks wait in the input queue before the first is taken, as when the program is busy.
+    INPUT clicks[4] = {};
+    const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
+                            MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 4; ++i) {
+        clicks[i].type = INPUT_MOUSE;
+        clicks[i].mi.dwFlags = flags[i];
+    }
+    ASSERT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u);
+
+    const GuardedEvent first = WaitWithWatchdog(toolkit);
+    ASSERT_FALSE(first.hung);
+    EXPECT_EQ(first.event.kind, EventKind::ControlEvent);
+    EXPECT_EQ(first.event.id, kStartButton);
+    ShowRunningLayout();
+    const GuardedEvent second = WaitWithWatchdog(toolkit);
+    ASSERT_FALSE(second.hung);
+    EXPECT_EQ(second.event.kind, EventKind::ControlEvent);
+    EXPECT_EQ(second.event.id, kStopButton) << "the second click acts on the button now shown there";
+    ShowStoppedLayout();
+    EXPECT_TRUE(Drain().empty());
 }
 
 }  // namespace
