@@ -4,6 +4,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "platform/WholeText.h"
@@ -122,7 +123,7 @@ HWND Win32Toolkit::Create(ControlId id, const wchar_t* windowClass, DWORD style,
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         // The window was shown before any control existed; its first control takes the focus it holds.
         if (controls_.empty() && GetFocus() == window_) SetFocus(control);
-        controls_.push_back({id, control});
+        controls_.push_back({id, control, windowClass == std::wstring_view(WC_BUTTONW)});
     }
     --programChanges_;
     return control;
@@ -157,6 +158,13 @@ HWND Win32Toolkit::Control(ControlId id) const {
     return nullptr;
 }
 
+bool Win32Toolkit::IsButton(ControlId id) const {
+    for (const ControlEntry& entry : controls_) {
+        if (entry.id == id) return entry.button;
+    }
+    return false;
+}
+
 void Win32Toolkit::SetText(ControlId id, const std::string& text) {
     HWND control = Control(id);
     if (!control) return;
@@ -175,6 +183,13 @@ void Win32Toolkit::SetVisible(ControlId id, bool visible) {
         focusPlaceVacated_ = true;
     }
     ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
+    // A click still waiting to be taken when a command before it hides its button belongs to nothing the
+    // user can see any more: a hidden button raises no event.
+    if (!visible && IsButton(id)) {
+        std::erase_if(queue_, [id](const Event& event) {
+            return event.kind == EventKind::ControlEvent && event.id == id;
+        });
+    }
     if (visible && focusPlaceVacated_ && SamePlace(PlaceOf(control), vacatedFocusPlace_)) {
         focusPlaceVacated_ = false;
         SetFocus(control);

@@ -56,6 +56,7 @@ class Win32Toolkit final : public Toolkit {
     bool MoveFocusByTab(const MSG& message);
     // The visible, enabled tab stops in tab order.
     std::vector<HWND> TabStops() const;
+    bool IsButton(ControlId id) const;
     HWND Create(ControlId id, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
                 const std::wstring& text);
     void Enqueue(Event event) { queue_.push_back(event); }
@@ -72,6 +73,7 @@ class Win32Toolkit final : public Toolkit {
     struct ControlEntry {
         ControlId id;
         HWND window;
+        bool button;
     };
     std::vector<ControlEntry> controls_;  // In creation order, which is tab order.
     std::deque<Event> queue_;

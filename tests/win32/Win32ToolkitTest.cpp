@@ -548,5 +548,11 @@ TEST_F(Win32ToolkitTest, TwoClicksBatchedOnTheLeftPlaceActOnWhatTheFirstOnesComm
     EXPECT_TRUE(Drain().empty());
 }
 
+TEST_F(Win32ToolkitTest, AClickOfAButtonHiddenBeforeItIsTakenRaisesNothing) {
+    SendMessageW(W(kStartButton), BM_CLICK, 0, 0);
+    ShowRunningLayout();
+    EXPECT_TRUE(Drain().empty());
+}
+
 }  // namespace
 }  // namespace davlo
