@@ -16,6 +16,9 @@ constexpr wchar_t kWindowClass[] = L"DavloStopWatchWindow";
 constexpr UINT kHandOverMessage = WM_APP + 1;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr int kIconResource = 1;
+// A busy clipboard is tried again this often, this far apart: about a tenth of a second in all.
+constexpr int kClipboardRetries = 10;
+constexpr DWORD kClipboardRetryPauseMs = 10;
 
 std::wstring Wide(const std::string& utf8) {
     if (utf8.empty()) return {};
@@ -310,19 +313,33 @@ std::string Win32Toolkit::ReadWholeText(ControlId id) {
 }
 
 void Win32Toolkit::PutOnClipboard(const std::string& text) {
+    // The memory is made ready before the clipboard is opened: other programs find it busy only for as long
+    // as emptying it and handing the text over take.
     const std::wstring wide = Wide(text);
-    if (!OpenClipboard(window_)) return;
     const SIZE_T bytes = (wide.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void* target = GlobalLock(memory)) {
-            std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, static_cast<wchar_t*>(target));
-            GlobalUnlock(memory);
-            EmptyClipboard();
-            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-        } else {
-            GlobalFree(memory);
-        }
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return;
+    void* target = GlobalLock(memory);
+    if (!target) {
+        GlobalFree(memory);
+        return;
     }
+    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, static_cast<wchar_t*>(target));
+    GlobalUnlock(memory);
+
+    // Another program may hold the clipboard open for a moment, typically while it reads what was just put
+    // there (Clear copies twice in quick succession); try again for a short while before giving up.
+    bool opened = OpenClipboard(window_);
+    for (int retry = 0; !opened && retry < kClipboardRetries; ++retry) {
+        Sleep(kClipboardRetryPauseMs);
+        opened = OpenClipboard(window_);
+    }
+    if (!opened) {
+        GlobalFree(memory);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
     CloseClipboard();
 }
 

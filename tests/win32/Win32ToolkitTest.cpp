@@ -554,5 +554,66 @@ TEST_F(Win32ToolkitTest, AClickOfAButtonHiddenBeforeItIsTakenRaisesNothing) {
     EXPECT_TRUE(Drain().empty());
 }
 
+TEST_F(Win32ToolkitTest, ABusyClipboardIsTriedAgainBriefly) {
+    auto read = [this] {
+        std::wstring text = L"<none>";
+        if (OpenClipboard(window)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t*>(GlobalLock(data));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    // Another thread holds the clipboard open, for a moment or for longer than the copy tries.
+    struct Holder {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool opened = false;
+        bool release = false;
+        std::thread thread;
+        explicit Holder(std::chrono::milliseconds hold) {
+            thread = std::thread([this, hold] {
+                const bool got = OpenClipboard(nullptr);
+                {
+                    std::lock_guard lock(mutex);
+                    opened = true;
+                }
+                changed.notify_all();
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, hold, [this] { return release; });
+                if (got) CloseClipboard();
+            });
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return opened; });
+        }
+        void Release() {
+            {
+                std::lock_guard lock(mutex);
+                release = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    };
+
+    toolkit.PutOnClipboard("00:00:02.00\r\n");
+    {
+        Holder holder(std::chrono::milliseconds(50));
+        toolkit.PutOnClipboard("");  // What Clear's list event copies.
+        holder.Release();
+    }
+    EXPECT_EQ(read(), L"") << "the copy gave up on a clipboard that was busy for 50 ms";
+
+    toolkit.PutOnClipboard("00:00:03.00\r\n");
+    {
+        Holder holder(std::chrono::hours(1));
+        toolkit.PutOnClipboard("");  // Returns: a clipboard held for good is given up silently.
+        holder.Release();
+    }
+    EXPECT_EQ(read(), L"00:00:03.00\r\n");
+}
+
 }  // namespace
 }  // namespace davlo
