@@ -2,7 +2,9 @@
 
 // The Toolkit on Win32: the system's push buttons, edit box, rich edit box and tooltip control. Control
 // notifications and close requests go into the program's own queue in the order they came and leave it one
-// per wait; the program's own changes raise nothing. Only the binding's files and its tests include this.
+// per wait, also when a message sent from another thread or program raised them; a click still queued when
+// its button is hidden is dropped. The program's own changes raise nothing. Only the binding's files and its
+// tests include this.
 
 #include <windows.h>
 
