@@ -32,8 +32,11 @@ class WindowsProgram(unittest.TestCase):
                      stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-p"], **quiet, check=True)
         subprocess.run(["wineboot", "-i"], **quiet, timeout=300)
-        # Wine serves the clipboard only while a Wine program runs; this one stays for the tests' reads.
-        cls.stay = subprocess.Popen(["wine", STAY], **quiet)
+        # Wine serves the clipboard only while a program is on its desktop; this one stays there for the
+        # tests' reads after the stopwatch has ended, and says so with a file once its window exists.
+        ready = os.path.join(cls.prefix, "stay-ready")
+        cls.stay = subprocess.Popen(["wine", STAY, "Z:" + ready.replace("/", "\\")], **quiet)
+        wait_for(lambda: os.path.exists(ready), bound=60, what="the stay-behind program on the desktop")
 
     @classmethod
     def tearDownClass(cls):
@@ -57,6 +60,10 @@ class WindowsProgram(unittest.TestCase):
         wait_for(lambda: self.session.run("xdotool", "getwindowfocus").strip() == program.window,
                  what="the window to have the keyboard focus")
         return program
+
+    def assertOffers(self, text):
+        """The clipboard has an owner that offers exactly this text: an empty offer is not a missing one."""
+        self.assertEqual(self.session.clipboard(), (True, text))
 
     def assertEndsWithStatusZero(self, program):
         status, out, err = program.wait_exit(60)
@@ -94,6 +101,9 @@ class WindowsProgram(unittest.TestCase):
         first, second, third = (line for line in text.split(b"\n") if line)
         self.assertGreater(first.rstrip(b"\r"), second.rstrip(b"\r"))
         self.assertGreater(second.rstrip(b"\r"), third.rstrip(b"\r"))
+        # Still there a while later: Wine's desktop, which serves it to X11, has not gone with the program.
+        time.sleep(2)
+        self.assertOffers(text)
 
     def test_clear_empties_list_and_clipboard(self):
         self.session.set_clipboard(b"before")
@@ -101,10 +111,10 @@ class WindowsProgram(unittest.TestCase):
         program.click(LEFT_BUTTON)
         program.click(LEFT_BUTTON)
         program.click(LEFT_BUTTON)  # Clear
-        wait_for(lambda: self.session.clipboard()[1] == b"", what="the emptied list on the clipboard")
+        wait_for(lambda: self.session.clipboard() == (True, b""), what="the emptied list on the clipboard")
         program.click(RIGHT_BUTTON)  # Exit, with nothing to copy
         self.assertEndsWithStatusZero(program)
-        self.assertEqual(self.session.clipboard()[1], b"")
+        self.assertOffers(b"")
 
     def test_close_box_ends_it_and_copies_nothing(self):
         self.session.set_clipboard(b"foreign")
