@@ -6,6 +6,7 @@ that in-process)."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -149,3 +150,46 @@ class WindowsProgram(unittest.TestCase):
         program.click(DISPLAY)
         program.key("alt+F4")
         self.assertEndsWithStatusZero(program)
+
+    def test_batched_clicks_act_as_slow_clicks_would(self):
+        # The program is held still while the user clicks, so every click waits in its input at once; each
+        # must act on what the window shows after the command of the one before.
+        L, R = LEFT_BUTTON, RIGHT_BUTTON
+        cases = [
+            # batched clicks, clicks after them, what the clipboard then offers
+            ("Start, then Stop", [L, L], [R], rb"\A" + TIME_LINE + rb"\Z"),
+            ("Start, then Lap Time", [L, R], [L, R], rb"\A(" + TIME_LINE + rb"){2}\Z"),
+            ("Start, Stop, then Clear", [L, L, L], [R], rb"\A\Z"),
+            ("Start, Lap Time, Stop, then Exit+Copy", [L, R, L, R], [], rb"\A(" + TIME_LINE + rb"){2}\Z"),
+        ]
+        for name, batched, after, offered in cases:
+            with self.subTest(name):
+                self.session.set_clipboard(b"foreign")
+                program = self.launch()
+                os.kill(program.process.pid, signal.SIGSTOP)
+                try:
+                    for point in batched:
+                        program.click(point)
+                finally:
+                    os.kill(program.process.pid, signal.SIGCONT)
+                for point in after:
+                    program.click(point)
+                self.assertEndsWithStatusZero(program)
+                succeeded, text = self.session.clipboard()
+                self.assertTrue(succeeded)
+                self.assertRegex(text, offered)
+
+    def test_only_tab_moves_the_focus(self):
+        program = self.launch()
+        keys = ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next"]
+        # The focus starts on Start and stays in the left place while Start, Stop and Clear take turns
+        # there: Space starts, then stops. Had a key moved the focus, Space would have pressed Exit or typed
+        # into the list.
+        program.key(*keys, "space")
+        program.key(*keys, "space")
+        program.key(*keys)
+        program.click(RIGHT_BUTTON)  # Exit+Copy
+        self.assertEndsWithStatusZero(program)
+        succeeded, text = self.session.clipboard()
+        self.assertTrue(succeeded)
+        self.assertRegex(text, rb"\A" + TIME_LINE + rb"\Z")
