@@ -17,6 +17,7 @@ from x11session import DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, TITLE, X11Sessi
 
 EXE = os.environ.get("DAVLO_WINDOWS_EXE")
 STAY = os.environ.get("DAVLO_WINE_STAY")
+SEND_CLOSE = os.environ.get("DAVLO_WINE_SEND_CLOSE")
 XGRAB = os.environ.get("DAVLO_XGRAB")
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r?\n"
 
@@ -129,6 +130,19 @@ class WindowsProgram(unittest.TestCase):
                          str(geometry["y"] - top // 2), "click", "1", check=True)
         self.assertEndsWithStatusZero(program)
         self.assertEqual(self.session.clipboard(), (True, b"foreign"))
+
+    @unittest.skipUnless(SEND_CLOSE, "needs the tool that sends a close request")
+    def test_close_request_sent_by_another_program_ends_it(self):
+        self.session.set_clipboard(b"foreign")
+        program = self.launch()
+        # Ready, and the pointer away from the window: nothing of its own wakes the program, neither the
+        # display's refresh nor the mouse.
+        self.session.run("xdotool", "mousemove", "0", "0", check=True)
+        sender = subprocess.run(["wine", SEND_CLOSE], env=self.session.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(sender.returncode, 0)
+        self.assertEndsWithStatusZero(program)
+        self.assertOffers(b"foreign")
 
     @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
     def test_display_counts_while_running_and_holds_after_stop(self):
