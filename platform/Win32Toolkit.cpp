@@ -4,6 +4,8 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "platform/WholeText.h"
 
@@ -14,6 +16,9 @@ constexpr wchar_t kWindowClass[] = L"DavloStopWatchWindow";
 constexpr UINT kHandOverMessage = WM_APP + 1;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr int kIconResource = 1;
+// A busy clipboard is tried again this often, this far apart: about a tenth of a second in all.
+constexpr int kClipboardRetries = 10;
+constexpr DWORD kClipboardRetryPauseMs = 10;
 
 std::wstring Wide(const std::string& utf8) {
     if (utf8.empty()) return {};
@@ -121,7 +126,7 @@ HWND Win32Toolkit::Create(ControlId id, const wchar_t* windowClass, DWORD style,
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         // The window was shown before any control existed; its first control takes the focus it holds.
         if (controls_.empty() && GetFocus() == window_) SetFocus(control);
-        controls_.emplace_back(id, control);
+        controls_.push_back({id, control, windowClass == std::wstring_view(WC_BUTTONW)});
     }
     --programChanges_;
     return control;
@@ -150,10 +155,17 @@ bool Win32Toolkit::CreateRichEdit(ControlId id, Rect place) {
 }
 
 HWND Win32Toolkit::Control(ControlId id) const {
-    for (const auto& [controlId, control] : controls_) {
-        if (controlId == id) return control;
+    for (const ControlEntry& entry : controls_) {
+        if (entry.id == id) return entry.window;
     }
     return nullptr;
+}
+
+bool Win32Toolkit::IsButton(ControlId id) const {
+    for (const ControlEntry& entry : controls_) {
+        if (entry.id == id) return entry.button;
+    }
+    return false;
 }
 
 void Win32Toolkit::SetText(ControlId id, const std::string& text) {
@@ -174,6 +186,13 @@ void Win32Toolkit::SetVisible(ControlId id, bool visible) {
         focusPlaceVacated_ = true;
     }
     ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
+    // A click still waiting to be taken when a command before it hides its button belongs to nothing the
+    // user can see any more: a hidden button raises no event.
+    if (!visible && IsButton(id)) {
+        std::erase_if(queue_, [id](const Event& event) {
+            return event.kind == EventKind::ControlEvent && event.id == id;
+        });
+    }
     if (visible && focusPlaceVacated_ && SamePlace(PlaceOf(control), vacatedFocusPlace_)) {
         focusPlaceVacated_ = false;
         SetFocus(control);
@@ -294,20 +313,45 @@ std::string Win32Toolkit::ReadWholeText(ControlId id) {
 }
 
 void Win32Toolkit::PutOnClipboard(const std::string& text) {
+    // The memory is made ready before the clipboard is opened: other programs find it busy only for as long
+    // as emptying it and handing the text over take.
     const std::wstring wide = Wide(text);
-    if (!OpenClipboard(window_)) return;
     const SIZE_T bytes = (wide.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void* target = GlobalLock(memory)) {
-            std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, static_cast<wchar_t*>(target));
-            GlobalUnlock(memory);
-            EmptyClipboard();
-            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-        } else {
-            GlobalFree(memory);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return;
+    void* target = GlobalLock(memory);
+    if (!target) {
+        GlobalFree(memory);
+        return;
+    }
+    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, static_cast<wchar_t*>(target));
+    GlobalUnlock(memory);
+
+    // Another program may hold the clipboard open for a moment, typically while it reads what was just put
+    // there (Clear copies twice in quick succession); try again for a short while before giving up.
+    bool opened = OpenClipboard(window_);
+    for (int retry = 0; !opened && retry < kClipboardRetries; ++retry) {
+        Sleep(kClipboardRetryPauseMs);
+        opened = OpenClipboard(window_);
+    }
+    if (!opened) {
+        GlobalFree(memory);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    CloseClipboard();
+}
+
+std::vector<HWND> Win32Toolkit::TabStops() const {
+    std::vector<HWND> stops;
+    for (const ControlEntry& entry : controls_) {
+        if (IsWindowVisible(entry.window) && IsWindowEnabled(entry.window) &&
+            (GetWindowLongW(entry.window, GWL_STYLE) & WS_TABSTOP)) {
+            stops.push_back(entry.window);
         }
     }
-    CloseClipboard();
+    return stops;
 }
 
 bool Win32Toolkit::MoveFocusByTab(const MSG& message) {
@@ -320,13 +364,7 @@ bool Win32Toolkit::MoveFocusByTab(const MSG& message) {
     if (!backwards && focus == Control(kLapList) && !(GetWindowLongW(focus, GWL_STYLE) & ES_READONLY))
         return false;
 
-    std::vector<HWND> stops;
-    for (const auto& [id, control] : controls_) {
-        if (IsWindowVisible(control) && IsWindowEnabled(control) &&
-            (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)) {
-            stops.push_back(control);
-        }
-    }
+    const std::vector<HWND> stops = TabStops();
     if (stops.empty()) return true;
     const auto at = std::find(stops.begin(), stops.end(), focus);
     std::size_t next;
@@ -352,15 +390,25 @@ void Win32Toolkit::PumpWaitingMessages() {
 }
 
 Event Win32Toolkit::WaitForEvent() {
-    while (queue_.empty()) {
+    for (;;) {
+        if (!queue_.empty()) {
+            const Event event = queue_.front();
+            queue_.pop_front();
+            return event;
+        }
+        // Not GetMessageW: it handles messages sent by other threads and programs (a close request, the
+        // deactivation when the user switches away) inside its wait and returns only for a posted one, so
+        // an event that such a message raised would wait for unrelated input. PeekMessageW handles the
+        // sent messages too, and the queue is looked at again after each, before the wait goes on.
         MSG message;
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) return {EventKind::CloseRequest, 0};  // WM_QUIT: the session ends.
-        Dispatch(message);
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return {EventKind::CloseRequest, 0};  // The session ends.
+            Dispatch(message);
+            continue;
+        }
+        if (!queue_.empty()) continue;
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
-    const Event event = queue_.front();
-    queue_.pop_front();
-    return event;
 }
 
 void Win32Toolkit::DestroyMainWindow() {
@@ -415,9 +463,13 @@ LRESULT Win32Toolkit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 HWND focus = GetFocus();
                 focusWhileInactive_ = IsChild(window_, focus) ? focus : nullptr;
             } else {
-                // Give the remembered control its focus back, or the first tab stop at the first activation.
+                // Give the remembered control its focus back. With none remembered (the first activation,
+                // or the focused button was hidden meanwhile) the first control that Tab would reach takes
+                // it: never a hidden one, which Space would then press unseen.
+                const std::vector<HWND> stops = TabStops();
                 HWND focus = focusWhileInactive_;
-                if (!focus && !controls_.empty()) focus = controls_.front().second;
+                if (focus && std::find(stops.begin(), stops.end(), focus) == stops.end()) focus = nullptr;
+                if (!focus && !stops.empty()) focus = stops.front();
                 if (focus) {
                     SetFocus(focus);
                     return 0;

@@ -2,13 +2,14 @@
 
 // The Toolkit on Win32: the system's push buttons, edit box, rich edit box and tooltip control. Control
 // notifications and close requests go into the program's own queue in the order they came and leave it one
-// per wait; the program's own changes raise nothing. Only the binding's files and its tests include this.
+// per wait, also when a message sent from another thread or program raised them; a click still queued when
+// its button is hidden is dropped. The program's own changes raise nothing. Only the binding's files and its
+// tests include this.
 
 #include <windows.h>
 
 #include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/Toolkit.h"
@@ -55,6 +56,9 @@ class Win32Toolkit final : public Toolkit {
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Dispatch(MSG& message);
     bool MoveFocusByTab(const MSG& message);
+    // The visible, enabled tab stops in tab order.
+    std::vector<HWND> TabStops() const;
+    bool IsButton(ControlId id) const;
     HWND Create(ControlId id, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
                 const std::wstring& text);
     void Enqueue(Event event) { queue_.push_back(event); }
@@ -68,7 +72,12 @@ class Win32Toolkit final : public Toolkit {
     COLORREF displayTextColour_ = 0;
     bool displayTextColourSet_ = false;
     COLORREF displayBackground_ = 0;
-    std::vector<std::pair<ControlId, HWND>> controls_;  // In creation order, which is tab order.
+    struct ControlEntry {
+        ControlId id;
+        HWND window;
+        bool button;
+    };
+    std::vector<ControlEntry> controls_;  // In creation order, which is tab order.
     std::deque<Event> queue_;
     int programChanges_ = 0;  // Above zero while the program itself changes a text.
     HWND focusWhileInactive_ = nullptr;

@@ -6,6 +6,7 @@ that in-process)."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -16,6 +17,7 @@ from x11session import DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, TITLE, X11Sessi
 
 EXE = os.environ.get("DAVLO_WINDOWS_EXE")
 STAY = os.environ.get("DAVLO_WINE_STAY")
+SEND_CLOSE = os.environ.get("DAVLO_WINE_SEND_CLOSE")
 XGRAB = os.environ.get("DAVLO_XGRAB")
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r?\n"
 
@@ -32,8 +34,11 @@ class WindowsProgram(unittest.TestCase):
                      stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-p"], **quiet, check=True)
         subprocess.run(["wineboot", "-i"], **quiet, timeout=300)
-        # Wine serves the clipboard only while a Wine program runs; this one stays for the tests' reads.
-        cls.stay = subprocess.Popen(["wine", STAY], **quiet)
+        # Wine serves the clipboard only while a program is on its desktop; this one stays there for the
+        # tests' reads after the stopwatch has ended, and says so with a file once its window exists.
+        ready = os.path.join(cls.prefix, "stay-ready")
+        cls.stay = subprocess.Popen(["wine", STAY, "Z:" + ready.replace("/", "\\")], **quiet)
+        wait_for(lambda: os.path.exists(ready), bound=60, what="the stay-behind program on the desktop")
 
     @classmethod
     def tearDownClass(cls):
@@ -57,6 +62,10 @@ class WindowsProgram(unittest.TestCase):
         wait_for(lambda: self.session.run("xdotool", "getwindowfocus").strip() == program.window,
                  what="the window to have the keyboard focus")
         return program
+
+    def assertOffers(self, text):
+        """The clipboard has an owner that offers exactly this text: an empty offer is not a missing one."""
+        self.assertEqual(self.session.clipboard(), (True, text))
 
     def assertEndsWithStatusZero(self, program):
         status, out, err = program.wait_exit(60)
@@ -94,6 +103,9 @@ class WindowsProgram(unittest.TestCase):
         first, second, third = (line for line in text.split(b"\n") if line)
         self.assertGreater(first.rstrip(b"\r"), second.rstrip(b"\r"))
         self.assertGreater(second.rstrip(b"\r"), third.rstrip(b"\r"))
+        # Still there a while later: Wine's desktop, which serves it to X11, has not gone with the program.
+        time.sleep(2)
+        self.assertOffers(text)
 
     def test_clear_empties_list_and_clipboard(self):
         self.session.set_clipboard(b"before")
@@ -101,10 +113,10 @@ class WindowsProgram(unittest.TestCase):
         program.click(LEFT_BUTTON)
         program.click(LEFT_BUTTON)
         program.click(LEFT_BUTTON)  # Clear
-        wait_for(lambda: self.session.clipboard()[1] == b"", what="the emptied list on the clipboard")
+        wait_for(lambda: self.session.clipboard() == (True, b""), what="the emptied list on the clipboard")
         program.click(RIGHT_BUTTON)  # Exit, with nothing to copy
         self.assertEndsWithStatusZero(program)
-        self.assertEqual(self.session.clipboard()[1], b"")
+        self.assertOffers(b"")
 
     def test_close_box_ends_it_and_copies_nothing(self):
         self.session.set_clipboard(b"foreign")
@@ -118,6 +130,19 @@ class WindowsProgram(unittest.TestCase):
                          str(geometry["y"] - top // 2), "click", "1", check=True)
         self.assertEndsWithStatusZero(program)
         self.assertEqual(self.session.clipboard(), (True, b"foreign"))
+
+    @unittest.skipUnless(SEND_CLOSE, "needs the tool that sends a close request")
+    def test_close_request_sent_by_another_program_ends_it(self):
+        self.session.set_clipboard(b"foreign")
+        program = self.launch()
+        # Ready, and the pointer away from the window: nothing of its own wakes the program, neither the
+        # display's refresh nor the mouse.
+        self.session.run("xdotool", "mousemove", "0", "0", check=True)
+        sender = subprocess.run(["wine", SEND_CLOSE], env=self.session.env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(sender.returncode, 0)
+        self.assertEndsWithStatusZero(program)
+        self.assertOffers(b"foreign")
 
     @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
     def test_display_counts_while_running_and_holds_after_stop(self):
@@ -139,3 +164,46 @@ class WindowsProgram(unittest.TestCase):
         program.click(DISPLAY)
         program.key("alt+F4")
         self.assertEndsWithStatusZero(program)
+
+    def test_batched_clicks_act_as_slow_clicks_would(self):
+        # The program is held still while the user clicks, so every click waits in its input at once; each
+        # must act on what the window shows after the command of the one before.
+        L, R = LEFT_BUTTON, RIGHT_BUTTON
+        cases = [
+            # batched clicks, clicks after them, what the clipboard then offers
+            ("Start, then Stop", [L, L], [R], rb"\A" + TIME_LINE + rb"\Z"),
+            ("Start, then Lap Time", [L, R], [L, R], rb"\A(" + TIME_LINE + rb"){2}\Z"),
+            ("Start, Stop, then Clear", [L, L, L], [R], rb"\A\Z"),
+            ("Start, Lap Time, Stop, then Exit+Copy", [L, R, L, R], [], rb"\A(" + TIME_LINE + rb"){2}\Z"),
+        ]
+        for name, batched, after, offered in cases:
+            with self.subTest(name):
+                self.session.set_clipboard(b"foreign")
+                program = self.launch()
+                os.kill(program.process.pid, signal.SIGSTOP)
+                try:
+                    for point in batched:
+                        program.click(point)
+                finally:
+                    os.kill(program.process.pid, signal.SIGCONT)
+                for point in after:
+                    program.click(point)
+                self.assertEndsWithStatusZero(program)
+                succeeded, text = self.session.clipboard()
+                self.assertTrue(succeeded)
+                self.assertRegex(text, offered)
+
+    def test_only_tab_moves_the_focus(self):
+        program = self.launch()
+        keys = ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next"]
+        # The focus starts on Start and stays in the left place while Start, Stop and Clear take turns
+        # there: Space starts, then stops. Had a key moved the focus, Space would have pressed Exit or typed
+        # into the list.
+        program.key(*keys, "space")
+        program.key(*keys, "space")
+        program.key(*keys)
+        program.click(RIGHT_BUTTON)  # Exit+Copy
+        self.assertEndsWithStatusZero(program)
+        succeeded, text = self.session.clipboard()
+        self.assertTrue(succeeded)
+        self.assertRegex(text, rb"\A" + TIME_LINE + rb"\Z")

@@ -6,7 +6,15 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "platform/Win32Toolkit.h"
@@ -33,6 +41,105 @@ RECT ClientPlace(HWND control) {
     return r;
 }
 
+// How long a wait that should end at once may take before the test calls it hung: generous, for a loaded
+// machine; a passing test never waits for it.
+constexpr auto kHangBound = std::chrono::seconds(20);
+
+struct GuardedEvent {
+    Event event;
+    bool hung = false;  // The watchdog had to end the wait.
+};
+
+// Runs one WaitForEvent on this thread under a watchdog. A wait that does not return within the bound is
+// ended by a quit message, so a lost wake-up fails the test instead of hanging it.
+GuardedEvent WaitWithWatchdog(Win32Toolkit& toolkit) {
+    const DWORD uiThread = GetCurrentThreadId();
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    std::atomic<bool> hung{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!returned.wait_for(lock, kHangBound, [&] { return done; })) {
+            hung = true;
+            PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+        }
+    });
+    const Event event = toolkit.WaitForEvent();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    returned.notify_all();
+    watchdog.join();
+    MSG stray;
+    while (PeekMessageW(&stray, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    return {event, hung.load()};
+}
+
+// Dispatches messages until the condition holds; false when it does not within the bound.
+bool PumpUntil(Win32Toolkit& toolkit, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        toolkit.PumpWaitingMessages();
+        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    return true;
+}
+
+// A top-level window of another thread, which has an input queue of its own as another program has:
+// activating it deactivates the stopwatch's window through messages sent from that thread.
+class OtherProgram {
+  public:
+    OtherProgram() : thread_([this] { Run(); }) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return window_ != nullptr; });
+    }
+    ~OtherProgram() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    HWND Window() const { return window_; }
+    // Has the other thread show its window and bring it to the foreground, as a user switching to it.
+    void Activate() { PostThreadMessageW(threadId_, kActivate, 0, 0); }
+
+  private:
+    static constexpr UINT kActivate = WM_APP + 20;
+
+    void Run() {
+        HWND window = CreateWindowExW(0, L"Static", L"another program", WS_OVERLAPPEDWINDOW, 20, 20, 240, 120,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        {
+            std::lock_guard lock(mutex_);
+            threadId_ = GetCurrentThreadId();
+            window_ = window;
+        }
+        ready_.notify_all();
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.message == kActivate && !message.hwnd) {
+                ShowWindow(window, SW_SHOW);
+                SetForegroundWindow(window);
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        DestroyWindow(window);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    HWND window_ = nullptr;
+    DWORD threadId_ = 0;
+    std::thread thread_;
+};
+
 // The real Win32 controls, built as the program builds them, in this very process under Wine or Windows.
 class Win32ToolkitTest : public ::testing::Test {
   protected:
@@ -57,6 +164,33 @@ class Win32ToolkitTest : public ::testing::Test {
         return ids;
     }
     HWND W(ControlId id) { return GetDlgItem(window, id); }
+
+    // The layouts that the Start and Stop commands switch to, in the order of their steps.
+    void ShowRunningLayout() {
+        toolkit.SetVisible(kStartButton, false);
+        toolkit.SetVisible(kStopButton, true);
+        toolkit.SetVisible(kLapButton, true);
+        toolkit.SetVisible(kExitButton, false);
+    }
+    void ShowStoppedLayout() {
+        toolkit.SetVisible(kStopButton, false);
+        toolkit.SetVisible(kClearButton, true);
+        toolkit.SetVisible(kLapButton, false);
+        toolkit.SetVisible(kExitButton, true);
+    }
+    bool IsActive() { return GetForegroundWindow() == window && GetActiveWindow() == window; }
+    // Activates the window and waits until it stays active: the window manager may still be carrying out
+    // an earlier switch to another window, which Wine then follows, so ask again until none is left.
+    bool MakeActive() {
+        int activeChecks = 0;
+        return PumpUntil(toolkit, [&] {
+            if (IsActive()) return ++activeChecks >= kSettledChecks;
+            activeChecks = 0;
+            SetForegroundWindow(window);
+            return false;
+        });
+    }
+    static constexpr int kSettledChecks = 10;
 
     Win32Toolkit toolkit{GetModuleHandleW(nullptr)};
     HWND window = nullptr;
@@ -296,6 +430,201 @@ TEST_F(Win32ToolkitTest, FocusStaysInTheButtonPlaceWhenItsButtonIsSwapped) {
     toolkit.SetVisible(kExitButton, false);
     EXPECT_EQ(GetFocus(), W(kStopButton));
     EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(Win32ToolkitTest, CloseSentByAnotherThreadEndsTheWaitAtOnce) {
+    // Sent, not posted, as another program's close request comes: it is handled inside the wait.
+    std::thread sender([this] { SendMessageW(window, WM_CLOSE, 0, 0); });
+    const GuardedEvent taken = WaitWithWatchdog(toolkit);
+    sender.join();
+    EXPECT_FALSE(taken.hung) << "the close request waited for unrelated input";
+    EXPECT_EQ(taken.event.kind, EventKind::CloseRequest);
+}
+
+TEST_F(Win32ToolkitTest, SwitchingToAnotherProgramReportsTheListsFocusLossAtOnce) {
+    ASSERT_TRUE(MakeActive());
+    SetFocus(W(kLapList));
+    Drain();
+    ASSERT_EQ(GetFocus(), W(kLapList));
+
+    OtherProgram other;
+    other.Activate();
+    const GuardedEvent taken = WaitWithWatchdog(toolkit);
+    EXPECT_FALSE(taken.hung) << "the focus loss waited for unrelated input";
+    EXPECT_EQ(taken.event.kind, EventKind::ControlEvent);
+    EXPECT_EQ(taken.event.id, kLapList);
+    EXPECT_NE(GetForegroundWindow(), window);
+}
+
+TEST_F(Win32ToolkitTest, ReactivationWithNothingRememberedFocusesTheFirstVisibleControl) {
+    ASSERT_TRUE(MakeActive());
+    // Exit has the focus when Start is clicked: Start's own steps hide it with nothing shown after it in its
+    // place, so the window itself holds the focus when the user switches away.
+    SetFocus(W(kExitButton));
+    ShowRunningLayout();
+    Drain();
+    ASSERT_FALSE(IsChild(window, GetFocus()));
+
+    {
+        OtherProgram other;
+        other.Activate();
+        ASSERT_TRUE(PumpUntil(toolkit, [this] { return GetActiveWindow() != window; }));
+        ASSERT_TRUE(MakeActive());
+    }
+    EXPECT_EQ(GetFocus(), W(kStopButton)) << "the first visible tab stop, not the hidden Start";
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(Win32ToolkitTest, ReactivationGivesTheRememberedControlItsFocusBack) {
+    ASSERT_TRUE(MakeActive());
+    SetFocus(W(kLapList));
+    Drain();
+    {
+        OtherProgram other;
+        other.Activate();
+        ASSERT_TRUE(PumpUntil(toolkit, [this] { return GetActiveWindow() != window; }));
+        ASSERT_TRUE(MakeActive());
+    }
+    EXPECT_EQ(GetFocus(), W(kLapList));
+    // Lost, then regained; a window manager that is slow to follow may have the switch happen twice.
+    const std::vector<ControlId> events = DrainIds();
+    EXPECT_GE(events.size(), 2u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), kLapList), static_cast<long>(events.size()));
+}
+
+TEST_F(Win32ToolkitTest, OnlyTabMovesTheFocusArrowsHomeEndAndPageKeysOnAButtonDoNothing) {
+    ASSERT_TRUE(MakeActive());
+    const WORD keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT};
+    auto press = [](WORD key) {
+        INPUT strokes[2] = {};
+        for (INPUT& stroke : strokes) {
+            stroke.type = INPUT_KEYBOARD;
+            stroke.ki.wVk = key;
+            // The arrow and page keys of the separate block, as a keyboard sends them.
+            stroke.ki.dwFlags = key == VK_TAB ? 0 : KEYEVENTF_EXTENDEDKEY;
+        }
+        strokes[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        return SendInput(2, strokes, sizeof(INPUT)) == 2;
+    };
+    const struct {
+        const char* layout;
+        bool running;
+        std::vector<ControlId> buttons;
+    } table[] = {{"Ready", false, {kStartButton, kExitButton}}, {"Running", true, {kStopButton, kLapButton}}};
+    for (const auto& row : table) {
+        if (row.running) ShowRunningLayout();
+        for (ControlId button : row.buttons) {
+            for (WORD key : keys) {
+                SetFocus(W(button));
+                Drain();
+                ASSERT_TRUE(press(key));
+                toolkit.PumpWaitingMessages();
+                EXPECT_EQ(GetFocus(), W(button)) << row.layout << ", button " << button << ", key " << key;
+                EXPECT_TRUE(Drain().empty()) << row.layout << ", button " << button << ", key " << key;
+            }
+        }
+    }
+    // The same strokes do reach the window: Tab moves on from Lap Time.
+    SetFocus(W(kLapButton));
+    ASSERT_TRUE(press(VK_TAB));
+    toolkit.PumpWaitingMessages();
+    EXPECT_EQ(GetFocus(), W(kTimeDisplay));
+}
+
+TEST_F(Win32ToolkitTest, TwoClicksBatchedOnTheLeftPlaceActOnWhatTheFirstOnesCommandShows) {
+    ASSERT_TRUE(MakeActive());
+    POINT left{40, 73};
+    ClientToScreen(window, &left);
+    SetCursorPos(left.x, left.y);
+    Drain();
+    // Both clicks wait in the input queue before the first is taken, as when the program is busy.
+    INPUT clicks[4] = {};
+    const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
+                            MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 4; ++i) {
+        clicks[i].type = INPUT_MOUSE;
+        clicks[i].mi.dwFlags = flags[i];
+    }
+    ASSERT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u);
+
+    const GuardedEvent first = WaitWithWatchdog(toolkit);
+    ASSERT_FALSE(first.hung);
+    EXPECT_EQ(first.event.kind, EventKind::ControlEvent);
+    EXPECT_EQ(first.event.id, kStartButton);
+    ShowRunningLayout();
+    const GuardedEvent second = WaitWithWatchdog(toolkit);
+    ASSERT_FALSE(second.hung);
+    EXPECT_EQ(second.event.kind, EventKind::ControlEvent);
+    EXPECT_EQ(second.event.id, kStopButton) << "the second click acts on the button now shown there";
+    ShowStoppedLayout();
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(Win32ToolkitTest, AClickOfAButtonHiddenBeforeItIsTakenRaisesNothing) {
+    SendMessageW(W(kStartButton), BM_CLICK, 0, 0);
+    ShowRunningLayout();
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(Win32ToolkitTest, ABusyClipboardIsTriedAgainBriefly) {
+    auto read = [this] {
+        std::wstring text = L"<none>";
+        if (OpenClipboard(window)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t*>(GlobalLock(data));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+        }
+        return text;
+    };
+    // Another thread holds the clipboard open, for a moment or for longer than the copy tries.
+    struct Holder {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool opened = false;
+        bool release = false;
+        std::thread thread;
+        explicit Holder(std::chrono::milliseconds hold) {
+            thread = std::thread([this, hold] {
+                const bool got = OpenClipboard(nullptr);
+                {
+                    std::lock_guard lock(mutex);
+                    opened = true;
+                }
+                changed.notify_all();
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, hold, [this] { return release; });
+                if (got) CloseClipboard();
+            });
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [this] { return opened; });
+        }
+        void Release() {
+            {
+                std::lock_guard lock(mutex);
+                release = true;
+            }
+            changed.notify_all();
+            thread.join();
+        }
+    };
+
+    toolkit.PutOnClipboard("00:00:02.00\r\n");
+    {
+        Holder holder(std::chrono::milliseconds(50));
+        toolkit.PutOnClipboard("");  // What Clear's list event copies.
+        holder.Release();
+    }
+    EXPECT_EQ(read(), L"") << "the copy gave up on a clipboard that was busy for 50 ms";
+
+    toolkit.PutOnClipboard("00:00:03.00\r\n");
+    {
+        Holder holder(std::chrono::hours(1));
+        toolkit.PutOnClipboard("");  // Returns: a clipboard held for good is given up silently.
+        holder.Release();
+    }
+    EXPECT_EQ(read(), L"00:00:03.00\r\n");
 }
 
 }  // namespace
