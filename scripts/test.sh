@@ -3,7 +3,7 @@
 # build, the unit tests again under ThreadSanitizer, the unit and widget tests under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the Windows build's tests under Wine, and as root the Debian package,
 # installed and run as an ordinary user. DAVLO_FRESH_MACHINE_TEST=1 adds, as root, the newcomer's path on
-# a freshly made Debian root (tests/fresh-machine/, some ten minutes).
+# a freshly made Debian root (tests/fresh-machine/, some seven minutes).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${DAVLO_FRESH_MACHINE_TEST:-}" = 1 ]; then
