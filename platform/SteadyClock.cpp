@@ -1,12 +1,27 @@
 #include "platform/SteadyClock.h"
 
-#include <chrono>
+#include <time.h>
 
 namespace davlo {
 
+namespace {
+
+// Asked once: a kernel either has the boot clock or does not, and a clock that changed its origin
+// between two readings would turn their difference into nonsense.
+clockid_t ChooseClock() {
+    timespec reading{};
+    return clock_gettime(CLOCK_BOOTTIME, &reading) == 0 ? CLOCK_BOOTTIME : CLOCK_MONOTONIC;
+}
+
+}  // namespace
+
+SteadyClock::SteadyClock() : clockId_(ChooseClock()) {}
+
 double SteadyClock::NowMs() {
-    const auto sinceOrigin = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceOrigin).count());
+    timespec reading{};
+    clock_gettime(clockId_, &reading);
+    const long long wholeMs = static_cast<long long>(reading.tv_sec) * 1000 + reading.tv_nsec / 1000000;
+    return static_cast<double>(wholeMs);
 }
 
 }  // namespace davlo

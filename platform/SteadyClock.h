@@ -1,6 +1,11 @@
 #pragma once
 
-// The desktop's monotonic millisecond clock, std::chrono::steady_clock truncated to whole milliseconds.
+// The desktop's monotonic millisecond clock on Linux. It counts the time that passes in the world, the
+// time the machine spent suspended included: a timing that spans a closed laptop lid shows the whole
+// span, as a stopwatch on the table would. It is CLOCK_BOOTTIME, which never goes back and goes on
+// counting through suspend; where the kernel lacks it, CLOCK_MONOTONIC, which stops while suspended.
+
+#include <time.h>
 
 #include "platform/Clock.h"
 
@@ -8,7 +13,13 @@ namespace davlo {
 
 class SteadyClock final : public Clock {
   public:
+    SteadyClock();
+    // Whole milliseconds from the clock's origin (about when the machine started); the part of a
+    // millisecond that has not yet passed is dropped, so a reading never runs ahead of the clock.
     double NowMs() override;
+
+  private:
+    clockid_t clockId_;
 };
 
 }  // namespace davlo

@@ -1,7 +1,8 @@
 #pragma once
 
 // The monotonic millisecond clock on Windows: the high-resolution performance counter, or the system's
-// tick count where the machine has no such counter.
+// tick count where the machine has no such counter. Both go on counting while the machine sleeps or
+// hibernates, so a timing that spans a suspend shows the whole span, as on Linux.
 
 #include "platform/Clock.h"
 

@@ -3,6 +3,13 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DDAVLO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$top/build/release" -j"$(nproc)" >/dev/null
-exec "$top/build/release/app/davlo-stopwatch"
+. "$top/scripts/common.sh"
+use_builds_folder "$top"
+if [ -x "$builds/release/app/davlo-stopwatch" ]; then
+    note "building the stopwatch (a few seconds when little has changed)"
+else
+    note "building the stopwatch (about $((30 * 15 / $(nproc))) s the first time)"
+fi
+cmake -S "$top" -B "$builds/release" -DCMAKE_BUILD_TYPE=Release -DDAVLO_BUILD_TESTS=OFF >/dev/null
+cmake --build "$builds/release" -j"$(nproc)" >/dev/null
+exec "$builds/release/app/davlo-stopwatch"

@@ -1,5 +1,5 @@
-"""The installed package, run as an ordinary user would run it: /usr/bin/davlo-stopwatch in a real X
-session, a timing with Exit+Copy, and the times on the clipboard after the program has ended."""
+"""The installed package, run as an ordinary user would run it: DAVLO_BINARY (/usr/bin/davlo-stopwatch, say) in a
+real X session, a timing with Exit+Copy, and the times on the clipboard after the program has ended."""
 
 import os
 import sys
@@ -27,4 +27,6 @@ class InstalledPackage(SessionTest):
         with open(f"/proc/{keeper}/status") as status:
             uid = next(line for line in status if line.startswith("Uid:")).split()[1]
         self.assertEqual(int(uid), os.getuid())
-        self.assertEqual(os.readlink(f"/proc/{keeper}/exe"), "/usr/libexec/davlo-stopwatch/davlo-clipboard-keeper")
+        prefix = os.path.dirname(os.path.dirname(os.environ["DAVLO_BINARY"]))
+        self.assertEqual(os.readlink(f"/proc/{keeper}/exe"),
+                         os.path.join(prefix, "libexec/davlo-stopwatch/davlo-clipboard-keeper"))
