@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/BuildInfo.h"
-#include "stopwatch/ButtonTexts.h"
+#include "stopwatch/Controls.h"
 
 namespace davlo {
 namespace {
@@ -57,7 +57,7 @@ bool BuildMainWindow(Toolkit& toolkit) {
     toolkit.SetVisible(kClearButton, false);
 
     toolkit.CreateLineEdit(kTimeDisplay, kTimeDisplayPlace, kResetDisplayText);
-    if (toolkit.CreateRichEdit(kLapList, kLapListPlace)) toolkit.SetTooltip(kLapList, kLapListTooltip);
+    if (toolkit.CreateMultiLineBox(kLapList, kLapListPlace)) toolkit.SetTooltip(kLapList, kLapListTooltip);
 
     toolkit.SetFont(kTimeDisplay,
                     FontSpec{"Arial", DisplayFontPixelHeight(toolkit.LogicalDpiY()), kBoldWeight});

@@ -12,6 +12,7 @@
 #include "platform/PosixThreads.h"
 #include "platform/QtToolkit.h"
 #include "platform/SteadyClock.h"
+#include "stopwatch/Controls.h"
 #include "stopwatch/DisplayRefresher.h"
 #include "stopwatch/StopwatchController.h"
 

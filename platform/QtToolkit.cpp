@@ -267,7 +267,7 @@ bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text
     return true;
 }
 
-bool QtToolkit::CreateRichEdit(ControlId id, Rect place) {
+bool QtToolkit::CreateMultiLineBox(ControlId id, Rect place) {
     if (!window_) return false;
     // A plain-text box: inserting at the top stays cheap however long the list grows.
     auto* edit = new QPlainTextEdit(window_.get());

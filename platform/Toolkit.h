@@ -1,8 +1,9 @@
 #pragma once
 
 // The seam between the program and the window system: every toolkit operation the stopwatch and the
-// application shell use, addressed by ControlId. The Qt binding implements it for the desktop, the tests
-// implement it with a fake that records calls. It holds no stopwatch logic.
+// application shell use, addressed by ControlId. The Qt binding implements it on Linux, the Win32 binding
+// on Windows, and the tests implement it with a fake that records calls. It holds no stopwatch logic and
+// knows no control of the program: only the kind of control each operation was made with.
 
 #include <cstdint>
 #include <string>
@@ -55,7 +56,7 @@ class Toolkit {
     // Each control is created visible, in the stock GUI font, and becomes the next tab stop.
     virtual bool CreateButton(ControlId id, Rect place, const std::string& caption) = 0;
     virtual bool CreateLineEdit(ControlId id, Rect place, const std::string& text) = 0;
-    virtual bool CreateRichEdit(ControlId id, Rect place) = 0;
+    virtual bool CreateMultiLineBox(ControlId id, Rect place) = 0;
 
     // None of the following raises an event.
     virtual void SetText(ControlId id, const std::string& text) = 0;

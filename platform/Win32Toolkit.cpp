@@ -4,7 +4,6 @@
 #include <richedit.h>
 
 #include <algorithm>
-#include <string_view>
 #include <utility>
 
 #include "platform/WholeText.h"
@@ -62,8 +61,6 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
 
 Win32Toolkit::~Win32Toolkit() {
     DestroyMainWindow();
-    if (displayFont_) DeleteObject(displayFont_);
-    if (displayBrush_) DeleteObject(displayBrush_);
     if (richEditLibrary_) FreeLibrary(richEditLibrary_);
     UnregisterClassW(kWindowClass, instance_);
 }
@@ -114,8 +111,8 @@ void Win32Toolkit::SetWindowIcon() {
     }
 }
 
-HWND Win32Toolkit::Create(ControlId id, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
-                          const std::wstring& text) {
+HWND Win32Toolkit::Create(ControlId id, Kind kind, const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                          Rect place, const std::wstring& text) {
     if (!window_) return nullptr;
     ++programChanges_;
     HWND control =
@@ -126,24 +123,25 @@ HWND Win32Toolkit::Create(ControlId id, const wchar_t* windowClass, DWORD style,
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
         // The window was shown before any control existed; its first control takes the focus it holds.
         if (controls_.empty() && GetFocus() == window_) SetFocus(control);
-        controls_.push_back({id, control, windowClass == std::wstring_view(WC_BUTTONW)});
+        controls_.push_back({id, control, kind, nullptr, std::nullopt, std::nullopt, nullptr});
     }
     --programChanges_;
     return control;
 }
 
 bool Win32Toolkit::CreateButton(ControlId id, Rect place, const std::string& caption) {
-    return Create(id, WC_BUTTONW, BS_PUSHBUTTON, 0, place, Wide(caption)) != nullptr;
+    return Create(id, Kind::Button, WC_BUTTONW, BS_PUSHBUTTON, 0, place, Wide(caption)) != nullptr;
 }
 
 bool Win32Toolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
-    return Create(id, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place, Wide(text)) != nullptr;
+    return Create(id, Kind::LineEdit, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place,
+                  Wide(text)) != nullptr;
 }
 
-bool Win32Toolkit::CreateRichEdit(ControlId id, Rect place) {
+bool Win32Toolkit::CreateMultiLineBox(ControlId id, Rect place) {
     if (!richEditLibrary_) richEditLibrary_ = LoadLibraryW(L"msftedit.dll");
     if (!richEditLibrary_) return false;
-    HWND box = Create(id, MSFTEDIT_CLASS,
+    HWND box = Create(id, Kind::MultiLineBox, MSFTEDIT_CLASS,
                       ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
                           WS_VSCROLL | WS_HSCROLL,
                       WS_EX_CLIENTEDGE, place, L"");
@@ -154,18 +152,27 @@ bool Win32Toolkit::CreateRichEdit(ControlId id, Rect place) {
     return true;
 }
 
-HWND Win32Toolkit::Control(ControlId id) const {
+const Win32Toolkit::ControlEntry* Win32Toolkit::Find(ControlId id) const {
     for (const ControlEntry& entry : controls_) {
-        if (entry.id == id) return entry.window;
+        if (entry.id == id) return &entry;
     }
     return nullptr;
 }
 
-bool Win32Toolkit::IsButton(ControlId id) const {
-    for (const ControlEntry& entry : controls_) {
-        if (entry.id == id) return entry.button;
+Win32Toolkit::ControlEntry* Win32Toolkit::Find(ControlId id) {
+    return const_cast<ControlEntry*>(std::as_const(*this).Find(id));
+}
+
+Win32Toolkit::ControlEntry* Win32Toolkit::FindWindow(HWND control) {
+    for (ControlEntry& entry : controls_) {
+        if (entry.window == control) return &entry;
     }
-    return false;
+    return nullptr;
+}
+
+HWND Win32Toolkit::Control(ControlId id) const {
+    const ControlEntry* entry = Find(id);
+    return entry ? entry->window : nullptr;
 }
 
 void Win32Toolkit::SetText(ControlId id, const std::string& text) {
@@ -188,7 +195,7 @@ void Win32Toolkit::SetVisible(ControlId id, bool visible) {
     ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
     // A click still waiting to be taken when a command before it hides its button belongs to nothing the
     // user can see any more: a hidden button raises no event.
-    if (!visible && IsButton(id)) {
+    if (!visible && Find(id)->kind == Kind::Button) {
         std::erase_if(queue_, [id](const Event& event) {
             return event.kind == EventKind::ControlEvent && event.id == id;
         });
@@ -232,36 +239,53 @@ int Win32Toolkit::LogicalDpiY() {
 }
 
 bool Win32Toolkit::SetFont(ControlId id, const FontSpec& spec) {
-    HWND control = Control(id);
-    if (!control) return false;
+    ControlEntry* entry = Find(id);
+    if (!entry || spec.pixelHeight <= 0) return false;
     // A negative height asks for the character (em) height rather than the cell height.
     HFONT font = CreateFontW(-spec.pixelHeight, 0, 0, 0, spec.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, Wide(spec.face).c_str());
     if (!font) return false;
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (displayFont_) DeleteObject(displayFont_);
-    displayFont_ = font;
+    // The control uses the font it had until the new one is in place; only then is the old one freed.
+    SendMessageW(entry->window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (entry->font) DeleteObject(entry->font);
+    entry->font = font;
     return true;
 }
 
 void Win32Toolkit::SetTextColour(ControlId id, Rgb colour) {
-    HWND control = Control(id);
-    if (!control) return;
-    displayTextColour_ = RGB(colour.red, colour.green, colour.blue);
-    displayTextColourSet_ = true;
-    InvalidateRect(control, nullptr, TRUE);
-    UpdateWindow(control);
+    ControlEntry* entry = Find(id);
+    if (!entry) return;
+    entry->textColour = RGB(colour.red, colour.green, colour.blue);
+    if (entry->kind == Kind::MultiLineBox) {
+        // A rich edit box takes its colour from its character format, for the text it holds and to come.
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof format;
+        format.dwMask = CFM_COLOR;
+        format.crTextColor = *entry->textColour;
+        ++programChanges_;
+        SendMessageW(entry->window, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+        SendMessageW(entry->window, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+        --programChanges_;
+    }
+    InvalidateRect(entry->window, nullptr, TRUE);
+    UpdateWindow(entry->window);
 }
 
 void Win32Toolkit::SetBackgroundColour(ControlId id, Rgb colour) {
-    HWND control = Control(id);
-    if (!control) return;
-    displayBackground_ = RGB(colour.red, colour.green, colour.blue);
-    if (displayBrush_) DeleteObject(displayBrush_);
-    displayBrush_ = CreateSolidBrush(displayBackground_);
-    InvalidateRect(control, nullptr, TRUE);
-    UpdateWindow(control);
+    ControlEntry* entry = Find(id);
+    if (!entry) return;
+    HBRUSH brush = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+    if (!brush) return;
+    if (entry->kind == Kind::MultiLineBox) {
+        // A rich edit box paints its own background and asks its parent for no brush.
+        SendMessageW(entry->window, EM_SETBKGNDCOLOR, 0, RGB(colour.red, colour.green, colour.blue));
+    }
+    if (entry->backgroundBrush) DeleteObject(entry->backgroundBrush);
+    entry->backgroundBrush = brush;
+    entry->background = RGB(colour.red, colour.green, colour.blue);
+    InvalidateRect(entry->window, nullptr, TRUE);
+    UpdateWindow(entry->window);
 }
 
 void Win32Toolkit::InsertLineAtTop(ControlId id, const std::string& text) {
@@ -361,7 +385,9 @@ bool Win32Toolkit::MoveFocusByTab(const MSG& message) {
     const bool backwards = GetKeyState(VK_SHIFT) < 0;
     HWND focus = GetFocus();
     // In the editable rich edit box a plain Tab is typed; Shift+Tab still leaves it.
-    if (!backwards && focus == Control(kLapList) && !(GetWindowLongW(focus, GWL_STYLE) & ES_READONLY))
+    const ControlEntry* focused = FindWindow(focus);
+    if (!backwards && focused && focused->kind == Kind::MultiLineBox &&
+        !(GetWindowLongW(focus, GWL_STYLE) & ES_READONLY))
         return false;
 
     const std::vector<HWND> stops = TabStops();
@@ -416,8 +442,16 @@ void Win32Toolkit::DestroyMainWindow() {
     tooltip_ = nullptr;
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
-    controls_.clear();
+    ReleaseControls();
     queue_.clear();
+}
+
+void Win32Toolkit::ReleaseControls() {
+    for (const ControlEntry& entry : controls_) {
+        if (entry.font) DeleteObject(entry.font);
+        if (entry.backgroundBrush) DeleteObject(entry.backgroundBrush);
+    }
+    controls_.clear();
 }
 
 LRESULT CALLBACK Win32Toolkit::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -433,25 +467,29 @@ LRESULT CALLBACK Win32Toolkit::WindowProc(HWND window, UINT message, WPARAM wPar
 LRESULT Win32Toolkit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
-            const auto id = static_cast<ControlId>(LOWORD(wParam));
+            const ControlEntry* entry = lParam ? FindWindow(reinterpret_cast<HWND>(lParam)) : nullptr;
+            if (!entry) return 0;
+            const ControlId id = entry->id;
             const WORD code = HIWORD(wParam);
-            const bool textBox = id == kTimeDisplay || id == kLapList;
-            if (lParam && code == BN_CLICKED && !textBox) {
+            const bool textBox = entry->kind != Kind::Button;
+            if (code == BN_CLICKED && !textBox) {
                 Enqueue({EventKind::ControlEvent, id});
-            } else if (lParam && textBox && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
+            } else if (textBox && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
                 Enqueue({EventKind::ControlEvent, id});
-            } else if (lParam && textBox && code == EN_CHANGE && programChanges_ == 0) {
+            } else if (textBox && code == EN_CHANGE && programChanges_ == 0) {
                 Enqueue({EventKind::ControlEvent, id});
             }
             return 0;
         }
         case WM_CTLCOLOREDIT:
-            if (reinterpret_cast<HWND>(lParam) == Control(kTimeDisplay) && displayBrush_) {
+            if (const ControlEntry* entry = FindWindow(reinterpret_cast<HWND>(lParam));
+                entry && (entry->textColour || entry->backgroundBrush)) {
                 auto dc = reinterpret_cast<HDC>(wParam);
-                if (displayTextColourSet_) SetTextColor(dc, displayTextColour_);
-                SetBkColor(dc, displayBackground_);
+                if (entry->textColour) SetTextColor(dc, *entry->textColour);
+                SetBkColor(dc, entry->background.value_or(GetSysColor(COLOR_WINDOW)));
                 SetBkMode(dc, OPAQUE);
-                return reinterpret_cast<LRESULT>(displayBrush_);
+                return reinterpret_cast<LRESULT>(entry->backgroundBrush ? entry->backgroundBrush
+                                                                        : GetSysColorBrush(COLOR_WINDOW));
             }
             break;
         case WM_CLOSE:

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace davlo {
 class Win32Toolkit final : public Toolkit {
   public:
     explicit Win32Toolkit(HINSTANCE instance);
-    // Releases what the window's controls used, the display font among them, after they are gone.
+    // Releases what the window's controls used, their fonts and brushes, after they are gone.
     ~Win32Toolkit() override;
 
     bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
@@ -27,7 +28,7 @@ class Win32Toolkit final : public Toolkit {
     void SetWindowIcon() override;
     bool CreateButton(ControlId id, Rect place, const std::string& caption) override;
     bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
-    bool CreateRichEdit(ControlId id, Rect place) override;
+    bool CreateMultiLineBox(ControlId id, Rect place) override;
     void SetText(ControlId id, const std::string& text) override;
     void SetVisible(ControlId id, bool visible) override;
     void SetTooltip(ControlId id, const std::string& text) override;
@@ -58,25 +59,31 @@ class Win32Toolkit final : public Toolkit {
     bool MoveFocusByTab(const MSG& message);
     // The visible, enabled tab stops in tab order.
     std::vector<HWND> TabStops() const;
-    bool IsButton(ControlId id) const;
-    HWND Create(ControlId id, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
+    enum class Kind { Button, LineEdit, MultiLineBox };
+    // What a control was made with, and the font and colours the program gave it; it owns the font and
+    // the brush.
+    struct ControlEntry {
+        ControlId id;
+        HWND window;
+        Kind kind;
+        HFONT font = nullptr;
+        std::optional<COLORREF> textColour;
+        std::optional<COLORREF> background;
+        HBRUSH backgroundBrush = nullptr;
+    };
+    ControlEntry* Find(ControlId id);
+    const ControlEntry* Find(ControlId id) const;
+    ControlEntry* FindWindow(HWND control);
+    HWND Create(ControlId id, Kind kind, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
                 const std::wstring& text);
+    // Forgets the controls and frees their fonts and brushes; the controls themselves must be gone.
+    void ReleaseControls();
     void Enqueue(Event event) { queue_.push_back(event); }
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
     HWND tooltip_ = nullptr;
     HMODULE richEditLibrary_ = nullptr;
-    HFONT displayFont_ = nullptr;
-    HBRUSH displayBrush_ = nullptr;
-    COLORREF displayTextColour_ = 0;
-    bool displayTextColourSet_ = false;
-    COLORREF displayBackground_ = 0;
-    struct ControlEntry {
-        ControlId id;
-        HWND window;
-        bool button;
-    };
     std::vector<ControlEntry> controls_;  // In creation order, which is tab order.
     std::deque<Event> queue_;
     int programChanges_ = 0;  // Above zero while the program itself changes a text.

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "stopwatch/Controls.h"
 #include "stopwatch/ElapsedText.h"
 
 namespace davlo {

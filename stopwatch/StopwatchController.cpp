@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "stopwatch/ButtonTexts.h"
+#include "stopwatch/Controls.h"
 #include "stopwatch/ElapsedText.h"
 
 namespace davlo {

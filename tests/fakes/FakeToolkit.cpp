@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/WholeText.h"
+#include "stopwatch/Controls.h"
 
 namespace davlo::testing {
 namespace {
@@ -50,7 +51,7 @@ bool FakeToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& te
     return Create("line", id, place, text);
 }
 
-bool FakeToolkit::CreateRichEdit(ControlId id, Rect place) { return Create("rich", id, place, ""); }
+bool FakeToolkit::CreateMultiLineBox(ControlId id, Rect place) { return Create("rich", id, place, ""); }
 
 void FakeToolkit::SetText(ControlId id, const std::string& text) {
     calls.push_back("SetText(" + std::to_string(id) + "," + text + ")");

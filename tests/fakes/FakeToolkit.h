@@ -34,7 +34,7 @@ class FakeToolkit final : public Toolkit {
     void SetWindowIcon() override;
     bool CreateButton(ControlId id, Rect place, const std::string& caption) override;
     bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
-    bool CreateRichEdit(ControlId id, Rect place) override;
+    bool CreateMultiLineBox(ControlId id, Rect place) override;
     void SetText(ControlId id, const std::string& text) override;
     void SetVisible(ControlId id, bool visible) override;
     void SetTooltip(ControlId id, const std::string& text) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "stopwatch/Controls.h"
 #include "stopwatch/StopwatchController.h"
 #include "tests/fakes/FakeClock.h"
 #include "tests/fakes/FakeThreads.h"
@@ -26,7 +27,7 @@ class ControllerTest : public ::testing::Test {
         toolkit.SetTooltip(kExitButton, "Exit this App");
         for (ControlId id : {kStopButton, kLapButton, kClearButton}) toolkit.SetVisible(id, false);
         toolkit.CreateLineEdit(kTimeDisplay, {}, "00:00:00");
-        toolkit.CreateRichEdit(kLapList, {});
+        toolkit.CreateMultiLineBox(kLapList, {});
         toolkit.calls.clear();
     }
 

@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "stopwatch/Controls.h"
 #include "stopwatch/DisplayRefresher.h"
 #include "stopwatch/ElapsedText.h"
 #include "stopwatch/StopwatchController.h"
@@ -28,7 +29,7 @@ class RefresherTest : public ::testing::Test {
     RefresherTest() {
         toolkit.OpenMainWindow("t", 180, 180);
         toolkit.CreateLineEdit(kTimeDisplay, {}, "00:00:00");
-        toolkit.CreateRichEdit(kLapList, {});
+        toolkit.CreateMultiLineBox(kLapList, {});
         for (ControlId id : {kStartButton, kStopButton, kLapButton, kExitButton, kClearButton}) {
             toolkit.CreateButton(id, {}, "");
         }

@@ -2,6 +2,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/MainWindow.h"
+#include "stopwatch/Controls.h"
 #include "tests/fakes/FakeToolkit.h"
 
 namespace davlo {

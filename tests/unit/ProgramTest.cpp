@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Program.h"
+#include "stopwatch/Controls.h"
 #include "tests/fakes/FakeClock.h"
 #include "tests/fakes/FakeThreads.h"
 #include "tests/fakes/FakeToolkit.h"

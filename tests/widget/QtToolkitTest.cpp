@@ -15,6 +15,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/QtToolkit.h"
+#include "stopwatch/Controls.h"
 
 namespace davlo {
 namespace {

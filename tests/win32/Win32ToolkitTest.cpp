@@ -18,6 +18,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/Win32Toolkit.h"
+#include "stopwatch/Controls.h"
 
 namespace davlo {
 namespace {
@@ -296,6 +297,38 @@ TEST_F(Win32ToolkitTest, FontsAndColours) {
     ASSERT_TRUE(GetObjectW(brush, sizeof fill, &fill));
     EXPECT_EQ(fill.lbColor, RGB(0, 0, 0));
     ReleaseDC(W(kTimeDisplay), dc);
+}
+
+TEST_F(Win32ToolkitTest, EachControlKeepsItsOwnFontAndColours) {
+    // A font and a colour for other controls leave the display's alone, and the display's font lives on.
+    ASSERT_TRUE(toolkit.SetFont(kExitButton, FontSpec{"Arial", 11, 400}));
+    ASSERT_TRUE(toolkit.SetFont(kStartButton, FontSpec{"Arial", 12, 400}));
+    toolkit.SetTextColour(kLapList, Rgb{200, 0, 0});
+    toolkit.SetBackgroundColour(kLapList, Rgb{255, 255, 0});
+    const struct {
+        ControlId id;
+        LONG height;
+    } fonts[] = {{kTimeDisplay, -DisplayFontPixelHeight(toolkit.LogicalDpiY())},
+                 {kExitButton, -11},
+                 {kStartButton, -12}};
+    for (const auto& row : fonts) {
+        LOGFONTW font{};
+        ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(W(row.id), WM_GETFONT, 0, 0)),
+                               sizeof font, &font))
+            << "the font of control " << row.id << " was freed while in use";
+        EXPECT_EQ(font.lfHeight, row.height) << row.id;
+    }
+    HDC dc = GetDC(W(kTimeDisplay));
+    SendMessageW(window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(W(kTimeDisplay)));
+    EXPECT_EQ(GetTextColor(dc), RGB(29, 223, 4));
+    EXPECT_EQ(GetBkColor(dc), RGB(0, 0, 0));
+    ReleaseDC(W(kTimeDisplay), dc);
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    SendMessageW(W(kLapList), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.crTextColor, RGB(200, 0, 0));
+    EXPECT_TRUE(Drain().empty()) << "colours are the program's own change";
 }
 
 TEST_F(Win32ToolkitTest, OneTooltipWindowWithOneToolPerControlLastTextWins) {
