@@ -47,7 +47,6 @@ configure asan -DCMAKE_BUILD_TYPE=Debug -DDAVLO_SANITIZE=address,undefined
 cmake --build "$builds/asan" -j"$jobs" --target unit_tests widget_tests >/dev/null
 note "running the unit and widget tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
 "$builds/asan/tests/unit_tests" --gtest_brief=1
 QT_QPA_PLATFORM=offscreen "$builds/asan/tests/widget/widget_tests" --gtest_brief=1
 

@@ -14,7 +14,8 @@ std::int64_t SpanMs(double earlierMs, double laterMs);
 
 // Eleven ASCII characters "hh:mm:ss.cc": hours of the day, minutes, seconds and hundredths of a second.
 // Nothing is rounded up: 999 ms gives "00:00:00.99". Whole days are dropped, so 24 h gives
-// "00:00:00.00". Negative spans do not occur in use; they give the time of day before midnight.
+// "00:00:00.00". Negative spans do not occur in use: their text has the same form, but which time it
+// reads is unspecified.
 std::string ElapsedText(std::int64_t spanMs);
 
 }  // namespace davlo

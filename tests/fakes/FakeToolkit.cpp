@@ -19,10 +19,6 @@ std::string Colour(Rgb c) {
 
 }  // namespace
 
-FakeToolkit::FakeToolkit() {
-    handOver_.SetWakeUp([this] { ++wakeUps_; });
-}
-
 bool FakeToolkit::OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) {
     calls.push_back("OpenMainWindow(" + title + "," + std::to_string(clientWidth) + "," +
                     std::to_string(clientHeight) + ")");

@@ -4,7 +4,6 @@
 // (texts, visibility, tooltips, the list, the clipboard), hands out events the test queues, and leaves
 // the worker's hand-overs for the test to take.
 
-#include <atomic>
 #include <deque>
 #include <map>
 #include <string>
@@ -27,8 +26,6 @@ struct FakeControl {
 
 class FakeToolkit final : public Toolkit {
   public:
-    FakeToolkit();
-
     bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
     void MakeTopmost() override;
     void SetWindowIcon() override;
@@ -60,7 +57,6 @@ class FakeToolkit final : public Toolkit {
     // Whole-state helpers.
     const FakeControl& Get(ControlId id) const { return controls.at(id); }
     bool Visible(ControlId id) const { return controls.count(id) && controls.at(id).visible; }
-    int WakeUps() const { return wakeUps_.load(); }
 
     std::vector<std::string> calls;
     std::map<ControlId, FakeControl> controls;
@@ -77,8 +73,7 @@ class FakeToolkit final : public Toolkit {
   private:
     bool Create(const char* kind, ControlId id, Rect place, const std::string& text);
 
-    HandOver handOver_;
-    std::atomic<int> wakeUps_{0};
+    HandOver handOver_;  // With no wake-up: the test takes the hand-overs itself.
 };
 
 }  // namespace davlo::testing

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -48,12 +50,15 @@ class RefresherTest : public ::testing::Test {
         ASSERT_TRUE(AwaitHandOver());
         ASSERT_TRUE(toolkit.UiHandOver().TakePending());
     }
-    // Runs EndRefresh on another thread, so that a hang fails the test instead of stalling it.
-    bool EndsWithinBound(DisplayRefresher& refresher) {
+    // Runs EndRefresh on another thread, so that a hang fails the test instead of stalling it. A hang is a
+    // deadlock that nothing else can unblock: the test process ends there, with the reason on record.
+    void EndWithinBound(DisplayRefresher& refresher, const char* why) {
         auto ended = std::async(std::launch::async, [&refresher] { refresher.EndRefresh(); });
-        const bool returned = ended.wait_for(kBound) == std::future_status::ready;
-        if (!returned) std::abort();  // A deadlock; nothing else can unblock it.
-        return returned;
+        if (ended.wait_for(kBound) != std::future_status::ready) {
+            ADD_FAILURE() << "EndRefresh did not return: " << why;
+            std::fprintf(stderr, "EndRefresh did not return: %s\n", why);
+            std::abort();
+        }
     }
     std::string Display() { return toolkit.Get(kTimeDisplay).text; }
 
@@ -71,7 +76,7 @@ TEST_F(RefresherTest, FirstUpdateComesAtOnceThenEveryReadingIsShown) {
     EXPECT_EQ(Display(), "00:00:00") << "nothing shown before the hand-over is taken";
     TakeNext();
     EXPECT_EQ(Display(), "00:00:00.00");
-    EXPECT_TRUE(EndsWithinBound(refresher)) << "the stop request cuts the pause short";
+    EndWithinBound(refresher, "the stop request cuts the pause short");
 }
 
 TEST_F(RefresherTest, EachUpdateShowsTheTimeReadForIt) {
@@ -92,7 +97,7 @@ TEST_F(RefresherTest, EndRefreshDropsAWaitingHandOverAndNothingArrivesAfterIt) {
     clock.Advance(5'000);
     refresher.BeginRefresh(kStartMs);
     ASSERT_TRUE(AwaitHandOver());
-    EXPECT_TRUE(EndsWithinBound(refresher));
+    EndWithinBound(refresher, "a waiting hand-over is dropped, not waited for");
     EXPECT_FALSE(toolkit.UiHandOver().HasPending());
     EXPECT_FALSE(toolkit.UiHandOver().TakePending());
     EXPECT_EQ(Display(), "00:00:00") << "the dropped update never reached the display";
