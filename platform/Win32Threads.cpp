@@ -1,8 +1,6 @@
 #include "platform/Win32Threads.h"
 
 #include <windows.h>
-// windows.h first: the multimedia timer header needs its types.
-#include <mmsystem.h>
 
 #include <utility>
 
@@ -47,6 +45,16 @@ std::unique_ptr<WorkerThread> Win32Threads::StartWorker(std::function<void()> bo
     return worker;
 }
 
-void Win32Threads::RaiseTimerResolution() { timeBeginPeriod(1); }
+void Win32Threads::RaiseTimerResolution() {
+    // The multimedia library is loaded from the system folder only, never found beside the program, and
+    // stays loaded: the resolution it sets lasts as long as the process.
+    HMODULE library = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!library) return;
+    using BeginPeriod = UINT(WINAPI*)(UINT);
+    // Through the generic function type, which converts to any other without a warning.
+    const auto beginPeriod = reinterpret_cast<BeginPeriod>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "timeBeginPeriod")));
+    if (beginPeriod) beginPeriod(1);
+}
 
 }  // namespace davlo

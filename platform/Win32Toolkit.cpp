@@ -70,10 +70,12 @@ bool Win32Toolkit::OpenMainWindow(const std::string& title, int clientWidth, int
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Win32Toolkit::WindowProc;
     windowClass.hInstance = instance_;
-    windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
+    // Shared icons belong to the system, which frees them with the module: nothing to destroy here.
+    windowClass.hIcon = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource),
                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                                        GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kWindowClass;
@@ -103,9 +105,11 @@ void Win32Toolkit::MakeTopmost() {
 
 void Win32Toolkit::SetWindowIcon() {
     if (!window_) return;
+    // Shared, as the class's icons: the window holds them but frees nothing, and a second call loads none.
     for (const auto& [kind, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
         const int size = GetSystemMetrics(metric);
-        if (HANDLE icon = LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size, size, 0)) {
+        if (HANDLE icon =
+                LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size, size, LR_SHARED)) {
             SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
         }
     }
@@ -139,7 +143,9 @@ bool Win32Toolkit::CreateLineEdit(ControlId id, Rect place, const std::string& t
 }
 
 bool Win32Toolkit::CreateMultiLineBox(ControlId id, Rect place) {
-    if (!richEditLibrary_) richEditLibrary_ = LoadLibraryW(L"msftedit.dll");
+    // From the system folder only: a library of that name beside the program must never be loaded.
+    if (!richEditLibrary_)
+        richEditLibrary_ = LoadLibraryExW(L"msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!richEditLibrary_) return false;
     HWND box = Create(id, Kind::MultiLineBox, MSFTEDIT_CLASS,
                       ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL |

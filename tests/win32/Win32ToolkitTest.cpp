@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "platform/Win32Threads.h"
 #include "platform/Win32Toolkit.h"
 #include "stopwatch/Controls.h"
 
@@ -329,6 +330,22 @@ TEST_F(Win32ToolkitTest, EachControlKeepsItsOwnFontAndColours) {
     SendMessageW(W(kLapList), EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
     EXPECT_EQ(format.crTextColor, RGB(200, 0, 0));
     EXPECT_TRUE(Drain().empty()) << "colours are the program's own change";
+}
+
+TEST_F(Win32ToolkitTest, LibrariesLoadedByNameComeFromTheSystemFolder) {
+    // The rich edit library is loaded by the box, the multimedia timer library when the resolution is
+    // raised; neither is imported, so neither could be found beside the program.
+    Win32Threads().RaiseTimerResolution();
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::wstring folder = std::wstring(system) + L"\\";
+    for (const wchar_t* name : {L"msftedit.dll", L"winmm.dll"}) {
+        HMODULE library = GetModuleHandleW(name);
+        ASSERT_NE(library, nullptr) << "not loaded";
+        wchar_t path[MAX_PATH] = {};
+        ASSERT_GT(GetModuleFileNameW(library, path, MAX_PATH), 0u);
+        EXPECT_EQ(_wcsnicmp(path, folder.c_str(), folder.size()), 0);
+    }
 }
 
 TEST_F(Win32ToolkitTest, OneTooltipWindowWithOneToolPerControlLastTextWins) {
