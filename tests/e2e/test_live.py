@@ -39,6 +39,25 @@ class LiveDisplay(SessionTest):
         program.click(RIGHT_BUTTON)  # Exit+Copy: the recorded final time is the one on the display.
         self.assertEndsQuietly(program)
 
+    def test_display_is_updated_many_times_a_second(self):
+        # Forty updates a second by design. A loaded machine may stretch any one second, so one second
+        # within the bound that shows ten different times is enough; a pause ten times too long never
+        # shows more than five.
+        enough = 10
+        program = self.launch()
+        program.click(LEFT_BUTTON)
+        deadline = time.monotonic() + BOUND
+        best = 0
+        while best < enough and time.monotonic() < deadline:
+            seen = set()
+            second_ends = time.monotonic() + 1
+            while time.monotonic() < second_ends:
+                seen.add(program.display_pixels())
+            best = max(best, len(seen))
+        self.assertGreaterEqual(best, enough, "different times shown in the best second")
+        program.key("alt+F4")
+        self.assertEndsQuietly(program)
+
     def test_text_typed_into_the_display_is_replaced_while_running(self):
         program = self.launch()
         program.click(DISPLAY)

@@ -109,6 +109,10 @@ Event FakeToolkit::WaitForEvent() {
     calls.push_back("WaitForEvent");
     if (events.empty()) {
         ranDry = true;
+        if (++emptyWaits > kEmptyWaits) {
+            throw FakeToolkitRanDry("the program went on waiting after " + std::to_string(kEmptyWaits) +
+                                    " close requests for want of events");
+        }
         return {EventKind::CloseRequest, 0};
     }
     const Event event = events.front();

@@ -6,12 +6,17 @@
 
 #include <deque>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Toolkit.h"
 
 namespace davlo::testing {
+
+struct FakeToolkitRanDry : std::logic_error {
+    using std::logic_error::logic_error;
+};
 
 struct FakeControl {
     std::string kind;  // "button", "line" or "rich"
@@ -44,8 +49,11 @@ class FakeToolkit final : public Toolkit {
     std::string ReadWholeText(ControlId id) override;
     void PutOnClipboard(const std::string& text) override;
     // Hands out the queued events; once they are used up it answers a close request and notes that the
-    // program waited for more than the test gave it.
+    // program waited for more than the test gave it. A program that goes on waiting after kEmptyWaits
+    // such answers would wait for ever on a real desktop: the wait throws FakeToolkitRanDry, which fails
+    // the test at once instead of letting a faulty loop grow the call record without bound.
     Event WaitForEvent() override;
+    static constexpr int kEmptyWaits = 3;
     void DestroyMainWindow() override;
     HandOver& UiHandOver() override { return handOver_; }
 
@@ -69,6 +77,7 @@ class FakeToolkit final : public Toolkit {
     bool failFont = false;
     int dpiY = 96;
     bool ranDry = false;
+    int emptyWaits = 0;
 
   private:
     bool Create(const char* kind, ControlId id, Rect place, const std::string& text);

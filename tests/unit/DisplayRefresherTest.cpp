@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,30 @@ TEST_F(RefresherTest, FirstUpdateComesAtOnceThenEveryReadingIsShown) {
     TakeNext();
     EXPECT_EQ(Display(), "00:00:00.00");
     EndWithinBound(refresher, "the stop request cuts the pause short");
+}
+
+TEST_F(RefresherTest, WithTheDefaultPauseTheDisplayIsUpdatedManyTimesASecond) {
+    // Forty updates a second by design. A loaded machine may stretch any one second, so one second within
+    // the bound that holds ten hand-overs is enough; a pause ten times too long never gives more than five.
+    constexpr int kEnoughPerSecond = 10;
+    DisplayRefresher refresher(toolkit, clock, threads);
+    refresher.BeginRefresh(kStartMs);
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    int best = 0;
+    while (best < kEnoughPerSecond && std::chrono::steady_clock::now() < deadline) {
+        const auto secondEnds = std::chrono::steady_clock::now() + 1s;
+        int taken = 0;
+        while (std::chrono::steady_clock::now() < secondEnds) {
+            if (toolkit.UiHandOver().TakePending()) {
+                ++taken;
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        best = std::max(best, taken);
+    }
+    refresher.EndRefresh();
+    EXPECT_GE(best, kEnoughPerSecond) << "hand-overs in the best second";
 }
 
 TEST_F(RefresherTest, EachUpdateShowsTheTimeReadForIt) {

@@ -46,6 +46,19 @@ TEST_F(ProgramTest, CloseRequestEndsTheLoopWithoutCopying) {
     EXPECT_EQ(toolkit.calls.back(), "DestroyMainWindow");
 }
 
+TEST(FakeToolkitTest, ALoopThatIgnoresCloseRequestsFailsAfterAFewEmptyWaits) {
+    FakeToolkit toolkit;
+    toolkit.Click(kStartButton);
+    int waits = 0;
+    EXPECT_THROW(
+        for (;;) {
+            toolkit.WaitForEvent();
+            ++waits;
+        },
+        testing::FakeToolkitRanDry);
+    EXPECT_EQ(waits, 1 + FakeToolkit::kEmptyWaits) << "the queued click, then the close requests";
+}
+
 TEST_F(ProgramTest, ExitEndsTheLoopBeforeAnyFurtherEvent) {
     toolkit.Click(kExitButton);
     toolkit.Click(kLapList);
