@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/MainWindow.h"
-#include "platform/PosixThreads.h"
-#include "platform/QtToolkit.h"
-#include "platform/SteadyClock.h"
+#include "platform/qt/PosixThreads.h"
+#include "platform/qt/QtToolkit.h"
+#include "platform/qt/SteadyClock.h"
 #include "stopwatch/Controls.h"
 #include "stopwatch/DisplayRefresher.h"
 #include "stopwatch/StopwatchController.h"

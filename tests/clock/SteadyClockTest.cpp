@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/SteadyClock.h"
+#include "platform/qt/SteadyClock.h"
 
 namespace davlo {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/MainWindow.h"
-#include "platform/QtToolkit.h"
+#include "platform/qt/QtToolkit.h"
 #include "stopwatch/Controls.h"
 
 namespace davlo {

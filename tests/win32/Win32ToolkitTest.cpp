@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/MainWindow.h"
-#include "platform/Win32Threads.h"
-#include "platform/Win32Toolkit.h"
+#include "platform/win32/Win32Threads.h"
+#include "platform/win32/Win32Toolkit.h"
 #include "stopwatch/Controls.h"
 
 namespace davlo {

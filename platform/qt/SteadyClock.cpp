@@ -1,4 +1,4 @@
-#include "platform/SteadyClock.h"
+#include "platform/qt/SteadyClock.h"
 
 #include <time.h>
 

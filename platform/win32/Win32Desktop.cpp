@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "platform/Desktop.h"
-#include "platform/Win32Clock.h"
-#include "platform/Win32Threads.h"
-#include "platform/Win32Toolkit.h"
+#include "platform/win32/Win32Clock.h"
+#include "platform/win32/Win32Threads.h"
+#include "platform/win32/Win32Toolkit.h"
 
 namespace davlo {
 

@@ -8,11 +8,12 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/EventQueue.h"
+#include "platform/FocusPlace.h"
 #include "platform/Toolkit.h"
 
 namespace davlo {
@@ -48,7 +49,7 @@ class Win32Toolkit final : public Toolkit {
     HWND Window() const { return window_; }
     HWND Control(ControlId id) const;
     HWND TooltipWindow() const { return tooltip_; }
-    std::size_t QueuedEvents() const { return queue_.size(); }
+    std::size_t QueuedEvents() const { return queue_.Size(); }
     // Dispatches the messages already waiting, without blocking.
     void PumpWaitingMessages();
 
@@ -78,18 +79,17 @@ class Win32Toolkit final : public Toolkit {
                 const std::wstring& text);
     // Forgets the controls and frees their fonts and brushes; the controls themselves must be gone.
     void ReleaseControls();
-    void Enqueue(Event event) { queue_.push_back(event); }
+    void Enqueue(Event event) { queue_.Push(event); }
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
     HWND tooltip_ = nullptr;
     HMODULE richEditLibrary_ = nullptr;
     std::vector<ControlEntry> controls_;  // In creation order, which is tab order.
-    std::deque<Event> queue_;
+    EventQueue queue_;
     int programChanges_ = 0;  // Above zero while the program itself changes a text.
     HWND focusWhileInactive_ = nullptr;
-    RECT vacatedFocusPlace_{};
-    bool focusPlaceVacated_ = false;
+    FocusPlace focusPlace_;
     HandOver handOver_;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/ClipboardKeeperLaunch.h"
+#include "platform/qt/ClipboardKeeperLaunch.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "platform/QtPlatformChoice.h"
+#include "platform/qt/QtPlatformChoice.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/X11Window.h"
+#include "platform/qt/X11Window.h"
 
 namespace davlo {
 namespace {

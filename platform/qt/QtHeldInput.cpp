@@ -1,4 +1,4 @@
-#include "platform/QtHeldInput.h"
+#include "platform/qt/QtHeldInput.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "platform/Win32Threads.h"
+#include "platform/win32/Win32Threads.h"
 
 #include <windows.h>
 

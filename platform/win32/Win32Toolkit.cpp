@@ -1,4 +1,4 @@
-#include "platform/Win32Toolkit.h"
+#include "platform/win32/Win32Toolkit.h"
 
 #include <commctrl.h>
 #include <richedit.h>
@@ -38,15 +38,12 @@ std::string Utf8(const std::wstring& wide) {
     return utf8;
 }
 
-RECT PlaceOf(HWND control) {
+// Where a control is in its window's client area.
+Rect PlaceOf(HWND control) {
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
-bool SamePlace(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
 }
 
 }  // namespace
@@ -192,24 +189,15 @@ void Win32Toolkit::SetText(ControlId id, const std::string& text) {
 void Win32Toolkit::SetVisible(ControlId id, bool visible) {
     HWND control = Control(id);
     if (!control) return;
-    // Buttons that share a place take turns there: when the focused one is hidden, the focus waits for the
-    // one shown in its place, so Space goes on acting on the place the user chose.
-    if (!visible && GetFocus() == control) {
-        vacatedFocusPlace_ = PlaceOf(control);
-        focusPlaceVacated_ = true;
-    }
+    // Buttons that share a place take turns there, and the focus stays with the place.
+    if (!visible) focusPlace_.Hiding(PlaceOf(control), GetFocus() == control);
     ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
     // A click still waiting to be taken when a command before it hides its button belongs to nothing the
     // user can see any more: a hidden button raises no event.
     if (!visible && Find(id)->kind == Kind::Button) {
-        std::erase_if(queue_, [id](const Event& event) {
-            return event.kind == EventKind::ControlEvent && event.id == id;
-        });
+        queue_.DropControlEvents(id);
     }
-    if (visible && focusPlaceVacated_ && SamePlace(PlaceOf(control), vacatedFocusPlace_)) {
-        focusPlaceVacated_ = false;
-        SetFocus(control);
-    }
+    if (visible && focusPlace_.ShowingTakesFocus(PlaceOf(control))) SetFocus(control);
 }
 
 void Win32Toolkit::SetTooltip(ControlId id, const std::string& text) {
@@ -423,11 +411,7 @@ void Win32Toolkit::PumpWaitingMessages() {
 
 Event Win32Toolkit::WaitForEvent() {
     for (;;) {
-        if (!queue_.empty()) {
-            const Event event = queue_.front();
-            queue_.pop_front();
-            return event;
-        }
+        if (const std::optional<Event> event = queue_.Take()) return *event;
         // Not GetMessageW: it handles messages sent by other threads and programs (a close request, the
         // deactivation when the user switches away) inside its wait and returns only for a posted one, so
         // an event that such a message raised would wait for unrelated input. PeekMessageW handles the
@@ -438,7 +422,7 @@ Event Win32Toolkit::WaitForEvent() {
             Dispatch(message);
             continue;
         }
-        if (!queue_.empty()) continue;
+        if (!queue_.Empty()) continue;
         MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
@@ -449,7 +433,7 @@ void Win32Toolkit::DestroyMainWindow() {
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
     ReleaseControls();
-    queue_.clear();
+    queue_.Clear();
 }
 
 void Win32Toolkit::ReleaseControls() {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "platform/Desktop.h"
-#include "platform/PosixThreads.h"
-#include "platform/QtPlatformChoice.h"
-#include "platform/QtToolkit.h"
-#include "platform/SteadyClock.h"
+#include "platform/qt/PosixThreads.h"
+#include "platform/qt/QtPlatformChoice.h"
+#include "platform/qt/QtToolkit.h"
+#include "platform/qt/SteadyClock.h"
 
 namespace davlo {
 namespace {

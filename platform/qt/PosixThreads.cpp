@@ -1,4 +1,4 @@
-#include "platform/PosixThreads.h"
+#include "platform/qt/PosixThreads.h"
 
 #include <pthread.h>
 #if defined(__linux__)

@@ -1,4 +1,4 @@
-#include "platform/X11Window.h"
+#include "platform/qt/X11Window.h"
 
 #include <poll.h>
 #include <xcb/xcb.h>

@@ -1,4 +1,4 @@
-#include "platform/QtToolkit.h"
+#include "platform/qt/QtToolkit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,10 +28,10 @@
 #include <csignal>
 #include <utility>
 
-#include "platform/ClipboardKeeperLaunch.h"
-#include "platform/QtHeldInput.h"
 #include "platform/WholeText.h"
-#include "platform/X11Window.h"
+#include "platform/qt/ClipboardKeeperLaunch.h"
+#include "platform/qt/QtHeldInput.h"
+#include "platform/qt/X11Window.h"
 
 namespace davlo {
 namespace {
@@ -144,7 +144,7 @@ QtToolkit::QtToolkit() {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.davlo.StopWatch"));
     // Never inside a nested loop (a context menu, a drag): nothing there would ever replay it.
     heldInput_ = std::make_unique<QtHeldInput>(
-        [this] { return !queue_.empty() && QThread::currentThread()->loopLevel() == 0; });
+        [this] { return !queue_.Empty() && QThread::currentThread()->loopLevel() == 0; });
     handOverReceiver_ = new HandOverReceiver(handOver_);
     handOver_.SetWakeUp([receiver = handOverReceiver_] {
         QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));
@@ -307,15 +307,14 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
 void QtToolkit::SetVisible(ControlId id, bool visible) {
     QWidget* control = Control(id);
     if (!control) return;
-    // Buttons that share a place take turns there. When the focused one is hidden, the focus waits for
-    // the button that is shown in its place, so that Space goes on acting on the place the user chose
-    // (Start, then Stop, then Clear) instead of wandering into the display.
-    if (!visible && control->hasFocus()) {
-        vacatedFocusPlace_ = control->geometry();
-    } else if (visible && !control->isVisible() && control->geometry() == vacatedFocusPlace_) {
+    // Buttons that share a place take turns there, and the focus stays with the place.
+    const QRect geometry = control->geometry();
+    const Rect place{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+    if (!visible) {
+        focusPlace_.Hiding(place, control->hasFocus());
+    } else if (!control->isVisible() && focusPlace_.ShowingTakesFocus(place)) {
         control->setVisible(true);
         control->setFocus(Qt::OtherFocusReason);
-        vacatedFocusPlace_ = QRect();
         return;
     }
     control->setVisible(visible);
@@ -410,20 +409,17 @@ void QtToolkit::Enqueue(Event event) {
     // What arrives from outside behind held input (a close request, a deactivation) keeps its place
     // after that input. The program's own events, raised by a handler, come next as they are.
     if (waiting_ && heldInput_->HasHeld()) {
-        heldInput_->HoldStep([this, event] { queue_.push_back(event); });
+        heldInput_->HoldStep([this, event] { queue_.Push(event); });
         return;
     }
-    queue_.push_back(event);
+    queue_.Push(event);
 }
 
 std::optional<Event> QtToolkit::TakeEventIfAny() {
     // Held input goes in one event at a time: the next is replayed only once the one before has been
     // taken and handled, so it meets what that handler left on the screen.
-    while (queue_.empty() && heldInput_->HasHeld()) heldInput_->ReplayOldest();
-    if (queue_.empty()) return std::nullopt;
-    const Event event = queue_.front();
-    queue_.pop_front();
-    return event;
+    while (queue_.Empty() && heldInput_->HasHeld()) heldInput_->ReplayOldest();
+    return queue_.Take();
 }
 
 Event QtToolkit::WaitForEvent() {
@@ -442,7 +438,7 @@ void QtToolkit::DestroyMainWindow() {
     controls_.clear();
     relay_ = nullptr;
     window_.reset();
-    queue_.clear();
+    queue_.Clear();
     FlushWindowSystem();
 }
 

@@ -8,12 +8,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/EventQueue.h"
+#include "platform/FocusPlace.h"
 #include "platform/Toolkit.h"
 
 namespace davlo {
@@ -58,7 +59,7 @@ class QtToolkit final : public Toolkit {
     // but not yet taken.
     QWidget* Window() const;
     QWidget* Control(ControlId id) const;
-    std::size_t QueuedEvents() const { return queue_.size(); }
+    std::size_t QueuedEvents() const { return queue_.Size(); }
     // For the widget tests: the wait without the blocking. Replays held input as the wait does and takes
     // the oldest event, if there is one.
     std::optional<Event> TakeEventIfAny();
@@ -79,10 +80,10 @@ class QtToolkit final : public Toolkit {
     QObject* handOverReceiver_ = nullptr;
     std::unique_ptr<QObject> signalWatch_;
     std::map<ControlId, QPointer<QWidget>> controls_;
-    std::deque<Event> queue_;
+    EventQueue queue_;
     std::unique_ptr<QtHeldInput> heldInput_;
     bool waiting_ = false;  // Inside the event wait, where events from outside arrive.
-    QRect vacatedFocusPlace_;
+    FocusPlace focusPlace_;
     bool changingList_ = false;
     HandOver handOver_;
 };
