@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/WholeText.h"
+#include "platform/win32/Win32Text.h"
 
 namespace davlo {
 namespace {
@@ -18,25 +19,6 @@ constexpr int kIconResource = 1;
 // A busy clipboard is tried again this often, this far apart: about a tenth of a second in all.
 constexpr int kClipboardRetries = 10;
 constexpr DWORD kClipboardRetryPauseMs = 10;
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length, nullptr,
-                        nullptr);
-    return utf8;
-}
 
 // Where a control is in its window's client area.
 Rect PlaceOf(HWND control) {

@@ -7,7 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -16,14 +18,17 @@
 #include "app/MainWindow.h"
 #include "platform/qt/QtToolkit.h"
 #include "stopwatch/Controls.h"
+#include "tests/contract/ToolkitContract.h"
 
 namespace davlo {
 namespace {
 
-// The real widgets under Qt's offscreen platform, built as the program builds them.
-class QtToolkitTest : public ::testing::Test {
-  protected:
-    QtToolkitTest() {
+using namespace contract;  // The contract suite's names, which its macros spell unqualified.
+
+// Plays the user on the real widgets under Qt's offscreen platform, built as the program builds them.
+class QtDriver {
+  public:
+    QtDriver() {
         EXPECT_TRUE(BuildMainWindow(toolkit));
         window = toolkit.Window();
         window->activateWindow();
@@ -31,33 +36,93 @@ class QtToolkitTest : public ::testing::Test {
         Drain();
     }
 
-    // The events queued so far, taken without blocking.
+    Toolkit& Kit() { return toolkit; }
     std::vector<Event> Drain() {
         QCoreApplication::processEvents();
         std::vector<Event> events;
         while (const std::optional<Event> event = toolkit.TakeEventIfAny()) events.push_back(*event);
         return events;
     }
-    std::vector<ControlId> DrainIds() {
-        std::vector<ControlId> ids;
-        for (const Event& event : Drain()) {
-            EXPECT_EQ(event.kind, EventKind::ControlEvent);
-            ids.push_back(event.id);
-        }
-        return ids;
+    // The real wait, under a watchdog: a wait that does not return within the bound is ended by a close
+    // request, so a lost hand-over fails the test instead of hanging it.
+    std::optional<Event> NextEvent() {
+        bool hung = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [this, &hung] {
+            hung = true;
+            window->close();
+        });
+        watchdog.start(std::chrono::seconds(20));
+        const Event event = toolkit.WaitForEvent();
+        if (hung) return std::nullopt;
+        return event;
     }
-    QWidget* W(ControlId id) { return toolkit.Control(id); }
-    QPlainTextEdit* List() { return static_cast<QPlainTextEdit*>(W(kLapList)); }
-    QString Focused() {
+    void Click(ControlId id) { ClickAt(W(id)->geometry().center()); }
+    void ClickTwice(ControlId id) {
+        const QPoint centre = W(id)->geometry().center();
+        ClickAt(centre);
+        ClickAt(centre);
+    }
+    void Focus(ControlId id) { W(id)->setFocus(Qt::OtherFocusReason); }
+    std::optional<ControlId> Focused() {
         QWidget* focus = QApplication::focusWidget();
-        return focus ? QString::number(focus->property("davloControlId").toInt()) : QStringLiteral("none");
+        if (!focus) return std::nullopt;
+        return focus->property("davloControlId").toInt();
     }
+    void Press(Key key) {
+        static const std::map<Key, Qt::Key> keys = {
+            {Key::Tab, Qt::Key_Tab},       {Key::ShiftTab, Qt::Key_Backtab},  {Key::Space, Qt::Key_Space},
+            {Key::Left, Qt::Key_Left},     {Key::Right, Qt::Key_Right},       {Key::Up, Qt::Key_Up},
+            {Key::Down, Qt::Key_Down},     {Key::Home, Qt::Key_Home},         {Key::End, Qt::Key_End},
+            {Key::PageUp, Qt::Key_PageUp}, {Key::PageDown, Qt::Key_PageDown},
+        };
+        QTest::keyClick(window->windowHandle(), keys.at(key),
+                        key == Key::ShiftTab ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    void RequestClose() { window->close(); }
+    bool WindowShown() { return window->isVisible(); }
+    std::string ShownText(ControlId id) {
+        QWidget* control = W(id);
+        if (auto* line = qobject_cast<QLineEdit*>(control)) return line->text().toStdString();
+        if (auto* button = qobject_cast<QPushButton*>(control)) return button->text().toStdString();
+        if (auto* box = qobject_cast<QPlainTextEdit*>(control)) return box->toPlainText().toStdString();
+        return {};
+    }
+    std::optional<std::string> ClipboardText() {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->hasText()) return std::nullopt;
+        return data->text().toStdString();
+    }
+    int ListCaret(ControlId id) { return qobject_cast<QPlainTextEdit*>(W(id))->textCursor().position(); }
+
+    QWidget* W(ControlId id) { return toolkit.Control(id); }
     void ClickAt(QPoint clientPoint) {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, clientPoint);
     }
 
     QtToolkit toolkit;
     QWidget* window = nullptr;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, ToolkitContract, QtDriver);
+
+// What only the Qt binding does, on the same widgets.
+class QtToolkitTest : public ::testing::Test {
+  protected:
+    std::vector<Event> Drain() { return driver.Drain(); }
+    std::vector<ControlId> DrainIds() { return DrainControlIds(driver); }
+    QWidget* W(ControlId id) { return toolkit.Control(id); }
+    QPlainTextEdit* List() { return static_cast<QPlainTextEdit*>(W(kLapList)); }
+    QString Focused() {
+        const std::optional<ControlId> focus = driver.Focused();
+        return focus ? QString::number(*focus) : QStringLiteral("none");
+    }
+    void ClickAt(QPoint clientPoint) { driver.ClickAt(clientPoint); }
+
+    QtDriver driver;
+    QtToolkit& toolkit = driver.toolkit;
+    QWidget* window = driver.window;
 };
 
 TEST_F(QtToolkitTest, WindowIsAFixedTopmostWindowWithOnlyACloseBox) {
@@ -162,52 +227,6 @@ TEST_F(QtToolkitTest, ScreenReadersGetNamesAndDescriptionsThatFollowTheState) {
     for (ControlId id : {kStopButton, kLapButton, kClearButton}) EXPECT_FALSE(spoken(id).first.isEmpty());
 }
 
-TEST_F(QtToolkitTest, TabVisitsVisibleControlsInCreationOrderAndWraps) {
-    W(kStartButton)->setFocus(Qt::OtherFocusReason);
-    QStringList visited;
-    for (int step = 0; step < 4; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << Focused();
-    }
-    EXPECT_EQ(visited, (QStringList{"31", "10", "11", "11"}));
-    EXPECT_EQ(List()->toPlainText(), "\t") << "Tab in the list types a tab";
-
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(Focused(), "10");
-    W(kStartButton)->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(Focused(), "11") << "Shift+Tab wraps from the first to the last";
-}
-
-TEST_F(QtToolkitTest, FocusStaysInTheButtonPlaceWhenItsButtonIsSwapped) {
-    W(kStartButton)->setFocus(Qt::OtherFocusReason);
-    // What Start does to the buttons: the focus follows the place, not the chain.
-    toolkit.SetVisible(kStartButton, false);
-    toolkit.SetVisible(kStopButton, true);
-    toolkit.SetVisible(kLapButton, true);
-    toolkit.SetVisible(kExitButton, false);
-    EXPECT_EQ(Focused(), "2");
-    toolkit.SetVisible(kStopButton, false);
-    toolkit.SetVisible(kClearButton, true);
-    EXPECT_EQ(Focused(), "4");
-    toolkit.SetVisible(kLapButton, false);  // Not focused: the focus stays where it is.
-    EXPECT_EQ(Focused(), "4");
-    EXPECT_TRUE(DrainIds().empty()) << "moving the focus between buttons raises nothing";
-}
-
-TEST_F(QtToolkitTest, ClicksReachTheVisibleButtonOnly) {
-    ClickAt({40, 73});
-    ClickAt({130, 73});
-    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kStartButton, kExitButton}));
-
-    toolkit.SetVisible(kStartButton, false);
-    toolkit.SetVisible(kStopButton, true);
-    ClickAt({40, 73});
-    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kStopButton}));
-}
-
-// Input that arrives in one batch, as on a busy machine, while the program has not yet taken the event of
-// the first: each later click or key acts on what the handler of the one before has left on the screen.
 TEST_F(QtToolkitTest, BatchedInputActsOnWhatTheHandlerBeforeItLeft) {
     // What the handlers do to the buttons, as far as this test needs it.
     const auto handle = [this](ControlId id) {
@@ -274,20 +293,6 @@ TEST_F(QtToolkitTest, BatchedInputActsOnWhatTheHandlerBeforeItLeft) {
     }
 }
 
-TEST_F(QtToolkitTest, OnlyTabAndShiftTabMoveTheFocusFromAButton) {
-    toolkit.PutOnClipboard("another program's");
-    for (ControlId id : {kStartButton, kExitButton}) {
-        W(id)->setFocus(Qt::OtherFocusReason);
-        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
-                            Qt::Key_PageUp, Qt::Key_PageDown}) {
-            QTest::keyClick(window->windowHandle(), key);
-            EXPECT_EQ(Focused().toStdString(), std::to_string(id)) << "key " << key;
-        }
-    }
-    EXPECT_TRUE(DrainIds().empty()) << "the list never had the focus, so nothing was reported";
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "another program's");
-}
-
 TEST_F(QtToolkitTest, SpaceClicksAFocusedButtonAndReturnOrEscapeDoNothing) {
     W(kStartButton)->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(W(kStartButton), Qt::Key_Return);
@@ -334,31 +339,6 @@ TEST_F(QtToolkitTest, DeactivatingAndReactivatingTheWindowMovesTheListsFocus) {
     EXPECT_EQ(Focused(), "11");
 }
 
-TEST_F(QtToolkitTest, ProgramsOwnChangesRaiseNothingButRemovingAllLines) {
-    toolkit.SetText(kTimeDisplay, "00:00:01.00");
-    toolkit.SetText(kExitButton, "Exit+Copy");
-    toolkit.SetTooltip(kExitButton, "Exit this App and copy time/lap times");
-    toolkit.SetVisible(kClearButton, true);
-    toolkit.InsertLineAtTop(kLapList, "00:00:01.00");
-    toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 24, 700});
-    toolkit.SetTextColour(kTimeDisplay, Rgb{1, 2, 3});
-    toolkit.PutOnClipboard("x");
-    EXPECT_TRUE(Drain().empty());
-
-    toolkit.RemoveAllLines(kLapList);
-    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList}));
-    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "");
-}
-
-TEST_F(QtToolkitTest, InsertedLinesGoOnTopWithTheCaretAfterTheBreak) {
-    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "");
-    toolkit.InsertLineAtTop(kLapList, "00:00:01.50");
-    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:01.50\r\n");
-    toolkit.InsertLineAtTop(kLapList, "00:00:03.25");
-    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:03.25\r\n00:00:01.50\r\n");
-    EXPECT_EQ(List()->textCursor().position(), 12);
-}
-
 TEST_F(QtToolkitTest, WholeTextKeepsWhatTheUserTypedAndUndoStaysConsistent) {
     List()->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(List(), "abc");
@@ -380,35 +360,13 @@ TEST_F(QtToolkitTest, WholeTextKeepsWhatTheUserTypedAndUndoStaysConsistent) {
     EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:02.00\r\ntyped\r\n");
 }
 
-TEST_F(QtToolkitTest, ClipboardGetsPlainTextAndTheEmptyTextIsAnOffer) {
-    toolkit.PutOnClipboard("00:00:04.00\r\n00:00:01.50\r\n");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "00:00:04.00\r\n00:00:01.50\r\n");
-    toolkit.PutOnClipboard("");
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->hasText());
-    EXPECT_EQ(data->text(), "");
-    EXPECT_FALSE(data->hasHtml());
-}
-
-TEST_F(QtToolkitTest, CloseIsReportedAndRefused) {
-    window->close();
-    const std::vector<Event> events = Drain();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, EventKind::CloseRequest);
-    EXPECT_TRUE(window->isVisible());
-}
-
-TEST_F(QtToolkitTest, TheWaitTakesHandOversAndTheirTextRaisesNothing) {
-    std::thread worker([this] {
-        toolkit.UiHandOver().RunOnUiThread([this] { toolkit.SetText(kTimeDisplay, "00:00:00.25"); });
-        toolkit.UiHandOver().RunOnUiThread([this] { window->close(); });
-    });
-    const Event event = toolkit.WaitForEvent();  // Blocks until the second hand-over has closed.
-    worker.join();
-    EXPECT_EQ(event.kind, EventKind::CloseRequest);
-    EXPECT_EQ(static_cast<QLineEdit*>(W(kTimeDisplay))->text(), "00:00:00.25");
-    EXPECT_EQ(toolkit.QueuedEvents(), 0u);
+TEST_F(QtToolkitTest, TheClipboardIsOfferedAsPlainTextOnly) {
+    for (const char* text : {"00:00:04.00\r\n00:00:01.50\r\n", ""}) {
+        toolkit.PutOnClipboard(text);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->formats(), QStringList{"text/plain"}) << text;
+    }
 }
 
 TEST_F(QtToolkitTest, DestroyingTheWindowDropsWaitingEvents) {

@@ -11,15 +11,20 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32Threads.h"
 #include "platform/win32/Win32Toolkit.h"
 #include "stopwatch/Controls.h"
+#include "tests/contract/ToolkitContract.h"
 
 namespace davlo {
 namespace {
@@ -142,44 +147,105 @@ class OtherProgram {
     std::thread thread_;
 };
 
-// The real Win32 controls, built as the program builds them, in this very process under Wine or Windows.
-class Win32ToolkitTest : public ::testing::Test {
-  protected:
-    Win32ToolkitTest() {
+// Sends key strokes as a keyboard does, through the system's input queue.
+bool SendKeys(std::initializer_list<std::pair<WORD, bool>> strokes) {
+    std::vector<INPUT> inputs;
+    for (const auto& [key, up] : strokes) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        // The arrow and page keys of the separate block, as a keyboard sends them.
+        const bool extended = key != VK_TAB && key != VK_SHIFT && key != VK_SPACE;
+        input.ki.dwFlags = (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
+        inputs.push_back(input);
+    }
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+using namespace contract;  // The contract suite's names, which its macros spell unqualified.
+
+// Plays the user on the real Win32 controls, built as the program builds them, in this very process
+// under Wine or Windows.
+class Win32Driver {
+  public:
+    Win32Driver() {
         EXPECT_TRUE(BuildMainWindow(toolkit));
         window = toolkit.Window();
         Drain();
     }
 
+    Toolkit& Kit() { return toolkit; }
     std::vector<Event> Drain() {
         toolkit.PumpWaitingMessages();
         std::vector<Event> events;
         while (toolkit.QueuedEvents() > 0) events.push_back(toolkit.WaitForEvent());
         return events;
     }
-    std::vector<ControlId> DrainIds() {
-        std::vector<ControlId> ids;
-        for (const Event& event : Drain()) {
-            EXPECT_EQ(event.kind, EventKind::ControlEvent);
-            ids.push_back(event.id);
+    std::optional<Event> NextEvent() {
+        const GuardedEvent taken = WaitWithWatchdog(toolkit);
+        if (taken.hung) return std::nullopt;
+        return taken.event;
+    }
+    void Click(ControlId id) { SendMessageW(W(id), BM_CLICK, 0, 0); }
+    // Both clicks wait in the input queue before the first is taken, as when the program is busy.
+    void ClickTwice(ControlId id) {
+        EXPECT_TRUE(MakeActive());
+        const RECT place = ClientPlace(W(id));
+        POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+        ClientToScreen(window, &centre);
+        SetCursorPos(centre.x, centre.y);
+        INPUT clicks[4] = {};
+        const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
+                                MOUSEEVENTF_LEFTUP};
+        for (int i = 0; i < 4; ++i) {
+            clicks[i].type = INPUT_MOUSE;
+            clicks[i].mi.dwFlags = flags[i];
         }
-        return ids;
+        EXPECT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u);
     }
-    HWND W(ControlId id) { return GetDlgItem(window, id); }
+    void Focus(ControlId id) { SetFocus(W(id)); }
+    std::optional<ControlId> Focused() {
+        HWND focus = GetFocus();
+        if (!focus || !IsChild(window, focus)) return std::nullopt;
+        return GetDlgCtrlID(focus);
+    }
+    void Press(Key key) {
+        static const std::map<Key, WORD> keys = {
+            {Key::Tab, VK_TAB},     {Key::ShiftTab, VK_TAB}, {Key::Space, VK_SPACE},   {Key::Left, VK_LEFT},
+            {Key::Right, VK_RIGHT}, {Key::Up, VK_UP},        {Key::Down, VK_DOWN},     {Key::Home, VK_HOME},
+            {Key::End, VK_END},     {Key::PageUp, VK_PRIOR}, {Key::PageDown, VK_NEXT},
+        };
+        if (!active_) active_ = MakeActive();
+        EXPECT_TRUE(active_);
+        const WORD vk = keys.at(key);
+        if (key == Key::ShiftTab) {
+            EXPECT_TRUE(SendKeys({{VK_SHIFT, false}, {vk, false}, {vk, true}, {VK_SHIFT, true}}));
+        } else {
+            EXPECT_TRUE(SendKeys({{vk, false}, {vk, true}}));
+        }
+        toolkit.PumpWaitingMessages();
+    }
+    void RequestClose() { SendMessageW(window, WM_CLOSE, 0, 0); }
+    bool WindowShown() { return IsWindow(window) && IsWindowVisible(window); }
+    std::string ShownText(ControlId id) { return Utf8(TextOf(W(id))); }
+    std::optional<std::string> ClipboardText() {
+        std::optional<std::string> text;
+        if (OpenClipboard(window)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                text = Utf8(static_cast<const wchar_t*>(GlobalLock(data)));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+        }
+        return text;
+    }
+    int ListCaret(ControlId id) {
+        CHARRANGE caret{};
+        SendMessageW(W(id), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+        return caret.cpMin;
+    }
 
-    // The layouts that the Start and Stop commands switch to, in the order of their steps.
-    void ShowRunningLayout() {
-        toolkit.SetVisible(kStartButton, false);
-        toolkit.SetVisible(kStopButton, true);
-        toolkit.SetVisible(kLapButton, true);
-        toolkit.SetVisible(kExitButton, false);
-    }
-    void ShowStoppedLayout() {
-        toolkit.SetVisible(kStopButton, false);
-        toolkit.SetVisible(kClearButton, true);
-        toolkit.SetVisible(kLapButton, false);
-        toolkit.SetVisible(kExitButton, true);
-    }
+    HWND W(ControlId id) { return GetDlgItem(window, id); }
     bool IsActive() { return GetForegroundWindow() == window && GetActiveWindow() == window; }
     // Activates the window and waits until it stays active: the window manager may still be carrying out
     // an earlier switch to another window, which Wine then follows, so ask again until none is left.
@@ -196,6 +262,25 @@ class Win32ToolkitTest : public ::testing::Test {
 
     Win32Toolkit toolkit{GetModuleHandleW(nullptr)};
     HWND window = nullptr;
+
+  private:
+    bool active_ = false;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, ToolkitContract, Win32Driver);
+
+// What only the Win32 binding does, on the same controls.
+class Win32ToolkitTest : public ::testing::Test {
+  protected:
+    std::vector<Event> Drain() { return driver.Drain(); }
+    std::vector<ControlId> DrainIds() { return DrainControlIds(driver); }
+    HWND W(ControlId id) { return driver.W(id); }
+    void ShowRunningLayout() { contract::ShowRunningLayout(toolkit); }
+    bool MakeActive() { return driver.MakeActive(); }
+
+    Win32Driver driver;
+    Win32Toolkit& toolkit = driver.toolkit;
+    HWND window = driver.window;
 };
 
 TEST_F(Win32ToolkitTest, WindowHasAFixedCaptionWithOnlyACloseBoxAndStaysOnTop) {
@@ -392,94 +477,10 @@ TEST_F(Win32ToolkitTest, ButtonsReportClicksAndTextBoxesFocusAndEdits) {
     EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList}));
 }
 
-TEST_F(Win32ToolkitTest, ProgramsOwnChangesRaiseNothingButRemovingAllLines) {
-    toolkit.SetText(kTimeDisplay, "00:00:01.00");
-    toolkit.SetText(kExitButton, "Exit+Copy");
-    toolkit.SetVisible(kClearButton, true);
-    toolkit.InsertLineAtTop(kLapList, "00:00:01.00");
-    toolkit.SetTooltip(kExitButton, "x");
-    toolkit.PutOnClipboard("x");
-    EXPECT_TRUE(Drain().empty());
-    toolkit.RemoveAllLines(kLapList);
-    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList}));
-    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "");
-}
-
-TEST_F(Win32ToolkitTest, LinesGoOnTopAndTheWholeTextEndsEveryLineInCrLf) {
-    toolkit.InsertLineAtTop(kLapList, "00:00:01.50");
-    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:01.50\r\n");
-    toolkit.InsertLineAtTop(kLapList, "00:00:03.25");
-    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:03.25\r\n00:00:01.50\r\n");
-    CHARRANGE caret{};
-    SendMessageW(W(kLapList), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-    EXPECT_EQ(caret.cpMin, 12);
-
-    toolkit.RemoveAllLines(kLapList);
+TEST_F(Win32ToolkitTest, TypedTextReadsBackWithEveryLineEndedInCrLf) {
     for (wchar_t typed : std::wstring(L"abc\t\u00e9\u00a0\u20ac"))
         SendMessageW(W(kLapList), WM_CHAR, typed, 0);
     EXPECT_EQ(toolkit.ReadWholeText(kLapList), "abc\t\xC3\xA9\xC2\xA0\xE2\x82\xAC\r\n");
-}
-
-TEST_F(Win32ToolkitTest, ClipboardHoldsUnicodeTextAndTheEmptyText) {
-    auto read = [this] {
-        std::wstring text = L"<none>";
-        if (OpenClipboard(window)) {
-            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-                text = static_cast<const wchar_t*>(GlobalLock(data));
-                GlobalUnlock(data);
-            }
-            CloseClipboard();
-        }
-        return text;
-    };
-    toolkit.PutOnClipboard("00:00:04.00\r\n00:00:01.50\r\n\xE2\x82\xAC");
-    EXPECT_EQ(read(), L"00:00:04.00\r\n00:00:01.50\r\n\u20ac");
-    toolkit.PutOnClipboard("");
-    EXPECT_EQ(read(), L"");
-}
-
-TEST_F(Win32ToolkitTest, CloseIsReportedAndRefused) {
-    SendMessageW(window, WM_CLOSE, 0, 0);
-    const std::vector<Event> events = Drain();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, EventKind::CloseRequest);
-    EXPECT_TRUE(IsWindow(window) && IsWindowVisible(window));
-}
-
-TEST_F(Win32ToolkitTest, TheWaitTakesHandOversAndTheirTextRaisesNothing) {
-    std::thread worker([this] {
-        toolkit.UiHandOver().RunOnUiThread([this] { toolkit.SetText(kTimeDisplay, "00:00:00.25"); });
-        toolkit.UiHandOver().RunOnUiThread([this] { PostMessageW(window, WM_CLOSE, 0, 0); });
-    });
-    const Event event = toolkit.WaitForEvent();
-    worker.join();
-    EXPECT_EQ(event.kind, EventKind::CloseRequest);
-    EXPECT_EQ(TextOf(W(kTimeDisplay)), L"00:00:00.25");
-    EXPECT_EQ(toolkit.QueuedEvents(), 0u);
-}
-
-TEST_F(Win32ToolkitTest, TabMovesThroughVisibleControlsAndTypesATabInTheList) {
-    SetFocus(W(kStartButton));
-    Drain();
-    std::vector<HWND> visited;
-    for (int step = 0; step < 4; ++step) {
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-        PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 0);
-        toolkit.PumpWaitingMessages();
-        visited.push_back(GetFocus());
-    }
-    EXPECT_EQ(visited, (std::vector<HWND>{W(kExitButton), W(kTimeDisplay), W(kLapList), W(kLapList)}));
-    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "\t\r\n");
-}
-
-TEST_F(Win32ToolkitTest, FocusStaysInTheButtonPlaceWhenItsButtonIsSwapped) {
-    SetFocus(W(kStartButton));
-    toolkit.SetVisible(kStartButton, false);
-    toolkit.SetVisible(kStopButton, true);
-    toolkit.SetVisible(kLapButton, true);
-    toolkit.SetVisible(kExitButton, false);
-    EXPECT_EQ(GetFocus(), W(kStopButton));
-    EXPECT_TRUE(Drain().empty());
 }
 
 TEST_F(Win32ToolkitTest, CloseSentByAnotherThreadEndsTheWaitAtOnce) {
@@ -540,74 +541,6 @@ TEST_F(Win32ToolkitTest, ReactivationGivesTheRememberedControlItsFocusBack) {
     const std::vector<ControlId> events = DrainIds();
     EXPECT_GE(events.size(), 2u);
     EXPECT_EQ(std::count(events.begin(), events.end(), kLapList), static_cast<long>(events.size()));
-}
-
-TEST_F(Win32ToolkitTest, OnlyTabMovesTheFocusArrowsHomeEndAndPageKeysOnAButtonDoNothing) {
-    ASSERT_TRUE(MakeActive());
-    const WORD keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT};
-    auto press = [](WORD key) {
-        INPUT strokes[2] = {};
-        for (INPUT& stroke : strokes) {
-            stroke.type = INPUT_KEYBOARD;
-            stroke.ki.wVk = key;
-            // The arrow and page keys of the separate block, as a keyboard sends them.
-            stroke.ki.dwFlags = key == VK_TAB ? 0 : KEYEVENTF_EXTENDEDKEY;
-        }
-        strokes[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-        return SendInput(2, strokes, sizeof(INPUT)) == 2;
-    };
-    const struct {
-        const char* layout;
-        bool running;
-        std::vector<ControlId> buttons;
-    } table[] = {{"Ready", false, {kStartButton, kExitButton}}, {"Running", true, {kStopButton, kLapButton}}};
-    for (const auto& row : table) {
-        if (row.running) ShowRunningLayout();
-        for (ControlId button : row.buttons) {
-            for (WORD key : keys) {
-                SetFocus(W(button));
-                Drain();
-                ASSERT_TRUE(press(key));
-                toolkit.PumpWaitingMessages();
-                EXPECT_EQ(GetFocus(), W(button)) << row.layout << ", button " << button << ", key " << key;
-                EXPECT_TRUE(Drain().empty()) << row.layout << ", button " << button << ", key " << key;
-            }
-        }
-    }
-    // The same strokes do reach the window: Tab moves on from Lap Time.
-    SetFocus(W(kLapButton));
-    ASSERT_TRUE(press(VK_TAB));
-    toolkit.PumpWaitingMessages();
-    EXPECT_EQ(GetFocus(), W(kTimeDisplay));
-}
-
-TEST_F(Win32ToolkitTest, TwoClicksBatchedOnTheLeftPlaceActOnWhatTheFirstOnesCommandShows) {
-    ASSERT_TRUE(MakeActive());
-    POINT left{40, 73};
-    ClientToScreen(window, &left);
-    SetCursorPos(left.x, left.y);
-    Drain();
-    // Both clicks wait in the input queue before the first is taken, as when the program is busy.
-    INPUT clicks[4] = {};
-    const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
-                            MOUSEEVENTF_LEFTUP};
-    for (int i = 0; i < 4; ++i) {
-        clicks[i].type = INPUT_MOUSE;
-        clicks[i].mi.dwFlags = flags[i];
-    }
-    ASSERT_EQ(SendInput(4, clicks, sizeof(INPUT)), 4u);
-
-    const GuardedEvent first = WaitWithWatchdog(toolkit);
-    ASSERT_FALSE(first.hung);
-    EXPECT_EQ(first.event.kind, EventKind::ControlEvent);
-    EXPECT_EQ(first.event.id, kStartButton);
-    ShowRunningLayout();
-    const GuardedEvent second = WaitWithWatchdog(toolkit);
-    ASSERT_FALSE(second.hung);
-    EXPECT_EQ(second.event.kind, EventKind::ControlEvent);
-    EXPECT_EQ(second.event.id, kStopButton) << "the second click acts on the button now shown there";
-    ShowStoppedLayout();
-    EXPECT_TRUE(Drain().empty());
 }
 
 TEST_F(Win32ToolkitTest, AClickOfAButtonHiddenBeforeItIsTakenRaisesNothing) {
