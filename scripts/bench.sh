@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh" test
 cmake -S "$top" -B "$top/build/bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build/bench" -j"$(nproc)" --target davlo-stopwatch davlo-clipboard-keeper bench_floor \
-    bench_lap_cost xgrab xwaitmap >/dev/null
+    bench_lap_cost xgrab xwaitmap xwmready >/dev/null
 b=$top/build/bench
 exec python3 "$top/bench/run_bench.py" "$b/app/davlo-stopwatch" "$b/bench/bench_floor" \
     "$b/bench/bench_lap_cost" "$b/tests/e2e/xgrab" "$b/tests/e2e/xwaitmap" "$@"

@@ -42,11 +42,15 @@ def stop(process):
 
 
 # The window managers a session can run, each as it is started in a bare X session: no session manager,
-# no compositor, no panel of its own where it can be left out. A manager that wants a D-Bus session bus
-# gets one of its own.
+# no compositor, no panel or wallpaper helper where it can be left out. A manager that wants a D-Bus
+# session bus gets one of its own; "files" are written into the session's home first.
 WINDOW_MANAGERS = {
     "openbox": {"command": ["openbox", "--sm-disable"]},
-    "fluxbox": {"command": ["fluxbox", "-no-slit", "-no-toolbar"]},
+    "fluxbox": {"command": ["fluxbox"],
+                "files": {".fluxbox/init": "session.screen0.toolbar.visible: false\n"
+                                           "session.styleOverlay: ~/.fluxbox/overlay\n",
+                          # Else its wallpaper helper puts up a window that asks for a wallpaper setter.
+                          ".fluxbox/overlay": "background: none\n"}},
     "icewm": {"command": ["icewm", "--replace"]},
     "xfwm4": {"command": ["xfwm4", "--compositor=off", "--sm-client-disable"], "bus": True},
     "metacity": {"command": ["metacity", "--no-composite"], "bus": True},
@@ -75,8 +79,16 @@ class X11Session:
         self.window_manager = "openbox" if window_manager is True else window_manager
         self.processes = []
         self.manager = None
+        self.runtime = None
 
     def __enter__(self):
+        try:
+            return self.set_up()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def set_up(self):
         self.runtime = tempfile.mkdtemp(prefix="davlo-e2e-")
         os.chmod(self.runtime, 0o700)
         read_end, write_end = os.pipe()
@@ -105,6 +117,10 @@ class X11Session:
         return self
 
     def start_window_manager(self, manager):
+        for path, text in manager.get("files", {}).items():
+            os.makedirs(os.path.dirname(os.path.join(self.runtime, path)), exist_ok=True)
+            with open(os.path.join(self.runtime, path), "w") as file:
+                file.write(text)
         if manager.get("bus"):
             self.start_session_bus()
         self.manager = subprocess.Popen(manager["command"], env={**self.env, **manager.get("env", {})},
@@ -112,6 +128,11 @@ class X11Session:
                                         stderr=subprocess.DEVNULL)
         self.processes.append(self.manager)
         wait_for(self.window_manager_ready, what=f"{self.window_manager} to manage the screen")
+        # Claiming the screen comes early in a manager's start: openbox drops a window mapped before
+        # it has finished starting, so the session is ready once a window mapped now gets managed.
+        ready = os.environ.get("DAVLO_XWMREADY", "xwmready")
+        wait_for(lambda: subprocess.run([ready], env=self.env, timeout=BOUND).returncode == 0,
+                 what=f"{self.window_manager} to manage a new window")
 
     def window_manager_ready(self):
         """Whether the manager has claimed the screen: its check window exists and names itself."""
@@ -138,7 +159,8 @@ class X11Session:
     def __exit__(self, *exc):
         for process in reversed(self.processes):
             stop(process)
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
     def run(self, *command, input=None, check=False, timeout=BOUND):
         result = subprocess.run(command, env=self.env, input=input, capture_output=True, timeout=timeout)
