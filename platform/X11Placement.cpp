@@ -24,9 +24,10 @@
 namespace davlo {
 namespace {
 
-// How long the window waits, unshown, for the manager to answer the request for its frame. A manager at
-// ease answers within a few milliseconds; one that answers only after the window is mapped, or a busy
-// one, must not hold up the start: the watch corrects the place when the answer comes.
+// How long the window waits, unshown, for a busy manager to answer the request for its frame. A manager
+// at ease answers within a few milliseconds, and one that answers only after the map shows so at once
+// (see AskForFrame); a busy one must not hold up the start: the watch corrects the place when the
+// answer comes.
 constexpr int kFrameAnswerMs = 50;
 // Once the window is mapped and placed, the watch ends when the frame has not changed for this long
 // (some managers finish decorating a moment after the map).
@@ -162,7 +163,6 @@ class FrameWatch final : public QObject {
           atoms_(atoms),
           placement_(placement),
           screenOrigin_(screenOrigin),
-          asked_{placement.First().x + screenOrigin.x, placement.First().y + screenOrigin.y},
           reported_(reported),
           reportsFrames_(reportsFrames),
           notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read) {
@@ -275,12 +275,12 @@ class FrameWatch final : public QObject {
             return;
         }
         const Point to{decision.to.x + screenOrigin_.x, decision.to.y + screenOrigin_.y};
-        if (decision.step == CentredPlacement::Step::Move && to != asked_) {
+        if (decision.step == CentredPlacement::Step::Move && to != sent_) {
             // In device pixels, straight to the server: the manager takes it like Qt's own moves.
             const uint32_t values[] = {static_cast<uint32_t>(to.x), static_cast<uint32_t>(to.y)};
             xcb_configure_window(connection_, client_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
             xcb_flush(connection_);
-            asked_ = to;
+            sent_ = to;
         }
         if (mapped_) quiet_.start(kQuietMs);
     }
@@ -300,7 +300,7 @@ class FrameWatch final : public QObject {
     Atoms atoms_;
     CentredPlacement placement_;
     Point screenOrigin_;
-    Point asked_;
+    std::optional<Point> sent_;  // The last move this watch sent; the first place went through Qt.
     std::optional<FrameExtents> reported_;
     bool reportsFrames_;  // The manager lists _NET_FRAME_EXTENTS: its frame is the one it reports.
     bool mapped_ = false;
