@@ -18,14 +18,36 @@ def frame_extents(program):
     return [int(v) for v in values.groups()] if values else None
 
 
-def wait_until_centred(program, screen_width, screen_height, slack=0):
+def frame_of_frame_window(program):
+    """The frame as the manager's frame window (the window's top-level ancestor) encloses the window."""
+    def field(info, name):
+        return int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
+    window = program.window
+    while True:
+        parent = re.search(r"Parent window id: (0x[0-9a-f]+)", program.session.run("xwininfo", "-id", window,
+                                                                                   "-tree")).group(1)
+        if "(the root window)" in program.session.run("xwininfo", "-id", parent).splitlines()[1]:
+            break
+        window = parent
+    if window == program.window:
+        return [0, 0, 0, 0]
+    outer, client = program.session.run("xwininfo", "-id", window), program.geometry()
+    # xwininfo gives the outer corner (border included) and the inside size.
+    border = field(outer, "Border width")
+    x, y = field(outer, "Absolute upper-left X"), field(outer, "Absolute upper-left Y")
+    width, height = field(outer, "Width") + 2 * border, field(outer, "Height") + 2 * border
+    left, top = client["x"] - x, client["y"] - y
+    return [left, width - client["width"] - left, top, height - client["height"] - top]
+
+
+def wait_until_centred(program, screen_width, screen_height, slack=0, frame_of=frame_extents):
     """Waits until the client area is where the frame the manager reports puts it, the outer rectangle
     centred (clamped to 0); returns (geometry, frame). A manager that tells the frame late gets the
     time it takes, and the program the time to move the window."""
     seen = {}
 
     def centred():
-        geometry, frame = program.geometry(), frame_extents(program)
+        geometry, frame = program.geometry(), frame_of(program)
         seen.update(geometry=geometry, frame=frame)
         if frame is None:
             return None
@@ -166,6 +188,21 @@ class CentredUnderEachWindowManager(unittest.TestCase):
         for manager in self.MANAGERS:
             with self.subTest(manager=manager):
                 self.run_under(manager)
+
+    def test_a_manager_that_reports_no_frame(self):
+        # twm reparents the window into a frame of its own and tells nothing of it: the frame window's
+        # geometry is all there is. Nor does it keep windows above or make one active.
+        with X11Session(1280, 800, window_manager="twm") as session:
+            program = session.start()
+            try:
+                program.window = wait_for(lambda: session.run(
+                    "xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid),
+                    "--name", "^DAVLO StopWatch$").split(), what="the window")[0]
+                geometry, frame = wait_until_centred(program, 1280, 800, slack=1, frame_of=frame_of_frame_window)
+                self.assertEqual((geometry["width"], geometry["height"]), (180, 180))
+                self.assertGreater(frame[2], 0, "twm's title bar")
+            finally:
+                program.kill()
 
     def test_a_manager_that_answers_late(self):
         # The manager stopped while the program opens its window: the answer to the request for the

@@ -56,6 +56,8 @@ WINDOW_MANAGERS = {
     "metacity": {"command": ["metacity", "--no-composite"], "bus": True},
     "kwin": {"command": ["kwin_x11", "--replace"], "bus": True,
              "env": {"QT_QPA_PLATFORM": "xcb", "KDE_SESSION_VERSION": "5", "XDG_CURRENT_DESKTOP": "KDE"}},
+    # No EWMH at all: no check window, no reported frame, no active window, no stacking states.
+    "twm": {"command": ["twm"], "ewmh": False},
 }
 
 
@@ -127,10 +129,11 @@ class X11Session:
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.processes.append(self.manager)
-        wait_for(self.window_manager_ready, what=f"{self.window_manager} to manage the screen")
+        if manager.get("ewmh", True):
+            wait_for(self.window_manager_ready, what=f"{self.window_manager} to manage the screen")
         # Claiming the screen comes early in a manager's start: openbox drops a window mapped before
         # it has finished starting, so the session is ready once a window mapped now gets managed.
-        ready = os.environ.get("DAVLO_XWMREADY", "xwmready")
+        ready = os.environ.get("DAVLO_XWMREADY") or os.path.join(os.path.dirname(XGRAB), "xwmready")
         wait_for(lambda: subprocess.run([ready], env=self.env, timeout=BOUND).returncode == 0,
                  what=f"{self.window_manager} to manage a new window")
 
