@@ -134,8 +134,12 @@ class X11Session:
         # Claiming the screen comes early in a manager's start: openbox drops a window mapped before
         # it has finished starting, so the session is ready once a window mapped now gets managed.
         ready = os.environ.get("DAVLO_XWMREADY") or os.path.join(os.path.dirname(XGRAB), "xwmready")
-        wait_for(lambda: subprocess.run([ready], env=self.env, timeout=BOUND).returncode == 0,
-                 what=f"{self.window_manager} to manage a new window")
+        def manages_a_new_window():
+            try:
+                return subprocess.run([ready], env=self.env, timeout=10).returncode == 0
+            except subprocess.TimeoutExpired:
+                return False
+        wait_for(manages_a_new_window, what=f"{self.window_manager} to manage a new window")
 
     def window_manager_ready(self):
         """Whether the manager has claimed the screen: its check window exists and names itself."""

@@ -34,6 +34,10 @@ int main() {
     const char title[] = "davlo-e2e-manager-check";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         std::strlen(title), title);
+    // A place and size of its own asking, so that no manager has the user place it (twm would).
+    const uint32_t sizeHints[18] = {1 | 2, 0, 0, 1, 1};  // USPosition | USSize, then x, y, width, height.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                        32, 18, sizeHints);
     xcb_map_window(c, window);
     xcb_flush(c);
 
