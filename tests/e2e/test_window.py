@@ -164,10 +164,24 @@ class CentredUnderEachWindowManager(unittest.TestCase):
         self.assertTrue(succeeded)
         self.assertRegex(text, rb"\A(" + TIME_LINE + rb"){2}\Z")
 
+    @staticmethod
+    def stop_while_idle(session):
+        """Stops the manager at a moment when it does not hold the server: stopped inside a grab, it
+        would hold up every other client, the test's tools included."""
+        def stopped_idle():
+            os.kill(session.manager.pid, signal.SIGSTOP)
+            try:
+                session.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", timeout=2)
+                return True
+            except subprocess.TimeoutExpired:
+                os.kill(session.manager.pid, signal.SIGCONT)
+                return False
+        wait_for(stopped_idle, what="the manager to stop outside a server grab")
+
     def run_under(self, manager, hold_manager=False):
         with X11Session(1280, 800, window_manager=manager) as session:
             if hold_manager:
-                os.kill(session.manager.pid, signal.SIGSTOP)
+                self.stop_while_idle(session)
             program = session.start()
             try:
                 if hold_manager:
