@@ -133,6 +133,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--long-minutes", type=float, default=10)
     options = parser.parse_args()
+    os.environ.setdefault("DAVLO_XWMREADY", os.path.join(os.path.dirname(options.xwaitmap), "xwmready"))
 
     program = Subject("stopwatch", [options.program], "^DAVLO StopWatch$")
     floor = Subject("floor", [options.floor], "^Floor StopWatch$", [options.floor, "--running"])

@@ -31,6 +31,7 @@
 #include "platform/WholeText.h"
 #include "platform/qt/ClipboardKeeperLaunch.h"
 #include "platform/qt/QtHeldInput.h"
+#include "platform/qt/X11Placement.h"
 #include "platform/qt/X11Window.h"
 
 namespace davlo {
@@ -197,22 +198,8 @@ bool QtToolkit::OpenMainWindow(const std::string& title, int clientWidth, int cl
 }
 
 void QtToolkit::PlaceCentred(int clientWidth, int clientHeight) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
     window_->winId();  // The native window must exist for the window manager to tell its frame.
-    const FrameExtents frame = QueryFrameExtents(*window_);
-    // The arithmetic is in device pixels, the window manager's own, and ends in Qt's logical pixels.
-    const double ratio = window_->devicePixelRatioF();
-    const QRect screenArea = screen->geometry();
-    const int screenWidth = static_cast<int>(std::lround(screenArea.width() * ratio));
-    const int screenHeight = static_cast<int>(std::lround(screenArea.height() * ratio));
-    const int outerWidth = static_cast<int>(std::lround(clientWidth * ratio)) + frame.left + frame.right;
-    const int outerHeight = static_cast<int>(std::lround(clientHeight * ratio)) + frame.top + frame.bottom;
-    const int left = (screenWidth - std::min(outerWidth, screenWidth)) / 2;
-    const int top = (screenHeight - std::min(outerHeight, screenHeight)) / 2;
-    // Once the native window exists, move() places the client area, not the frame's corner.
-    window_->move(screenArea.x() + static_cast<int>(std::lround((left + frame.left) / ratio)),
-                  screenArea.y() + static_cast<int>(std::lround((top + frame.top) / ratio)));
+    PlaceCentredWithFrame(*window_, QSize(clientWidth, clientHeight));
 }
 
 void QtToolkit::MakeTopmost() {

@@ -1,24 +1,15 @@
 #pragma once
 
-// What the binding needs of X11 itself, beyond what Qt offers: the frame a window manager will put
-// around a window before it is mapped, and pushing out requests that Qt has only buffered. On other Qt
-// platforms both do nothing.
+// What the binding needs of X11 itself, beyond what Qt offers: Qt's own connection, pushing out requests
+// that Qt has only buffered, and whether the display can be reached at all. On other Qt platforms there
+// is no connection and the rest does nothing.
 
-#include <QWidget>
+struct xcb_connection_t;
 
 namespace davlo {
 
-struct FrameExtents {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-// Asks an EWMH window manager for the frame extents of the (not yet mapped) native window of window, in
-// device pixels. All zero without a window manager that supports the request, or when it does not answer
-// within a second.
-FrameExtents QueryFrameExtents(QWidget& window);
+// Qt's connection to the X server; null on other Qt platforms.
+xcb_connection_t* QtXcbConnection();
 
 // Sends the requests Qt has buffered, so that a destroyed window disappears at once.
 void FlushWindowSystem();

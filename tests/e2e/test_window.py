@@ -2,29 +2,77 @@
 
 import os
 import re
+import signal
 import subprocess
+import time
 import unittest
 
-from x11session import BINARY, BOUND, SessionTest, X11Session, wait_for
+from x11session import BINARY, BOUND, LEFT_BUTTON, RIGHT_BUTTON, SessionTest, X11Session, wait_for
+
+TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 
 
 def frame_extents(program):
+    """The frame the window manager reports (left, right, top, bottom), or None before it reports one."""
     values = re.search(r"= (\d+), (\d+), (\d+), (\d+)", program.prop("_NET_FRAME_EXTENTS"))
-    return [int(v) for v in values.groups()]
+    return [int(v) for v in values.groups()] if values else None
+
+
+def frame_of_frame_window(program):
+    """The frame as the manager's frame window (the window's top-level ancestor) encloses the window."""
+    def field(info, name):
+        return int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
+    window = program.window
+    while True:
+        parent = re.search(r"Parent window id: (0x[0-9a-f]+)", program.session.run("xwininfo", "-id", window,
+                                                                                   "-tree")).group(1)
+        if "(the root window)" in program.session.run("xwininfo", "-id", parent).splitlines()[1]:
+            break
+        window = parent
+    if window == program.window:
+        return [0, 0, 0, 0]
+    outer, client = program.session.run("xwininfo", "-id", window), program.geometry()
+    # xwininfo gives the outer corner (border included) and the inside size.
+    border = field(outer, "Border width")
+    x, y = field(outer, "Absolute upper-left X"), field(outer, "Absolute upper-left Y")
+    width, height = field(outer, "Width") + 2 * border, field(outer, "Height") + 2 * border
+    left, top = client["x"] - x, client["y"] - y
+    return [left, width - client["width"] - left, top, height - client["height"] - top]
+
+
+def wait_until_centred(program, screen_width, screen_height, slack=0, frame_of=frame_extents):
+    """Waits until the client area is where the frame the manager reports puts it, the outer rectangle
+    centred (clamped to 0); returns (geometry, frame). A manager that tells the frame late gets the
+    time it takes, and the program the time to move the window."""
+    seen = {}
+
+    def centred():
+        geometry, frame = program.geometry(), frame_of(program)
+        seen.update(geometry=geometry, frame=frame)
+        if frame is None:
+            return None
+        left, right, top, bottom = frame
+        outer_width, outer_height = geometry["width"] + left + right, geometry["height"] + top + bottom
+        x = (screen_width - min(outer_width, screen_width)) // 2 + left
+        y = (screen_height - min(outer_height, screen_height)) // 2 + top
+        seen.update(formula=(x, y))
+        if abs(geometry["x"] - x) <= slack and abs(geometry["y"] - y) <= slack:
+            return geometry, frame
+        return None
+
+    try:
+        return wait_for(centred, what="the window to be centred with its frame")
+    except AssertionError as error:
+        raise AssertionError(f"{error}: last seen {seen}") from None
 
 
 class WindowAt96Dpi(SessionTest):
     def test_fixed_client_area_kept_above_and_centred_with_its_frame(self):
         program = self.launch()
-        geometry = program.geometry()
+        geometry, _ = wait_until_centred(program, 1024, 768)
         self.assertEqual((geometry["width"], geometry["height"]), (180, 180))
         self.assertIn("_NET_WM_STATE_ABOVE", program.prop("_NET_WM_STATE"))
         self.assertIn("_NET_WM_WINDOW_TYPE_NORMAL", program.prop("_NET_WM_WINDOW_TYPE"))
-
-        left, right, top, bottom = frame_extents(program)
-        outer_width, outer_height = 180 + left + right, 180 + top + bottom
-        self.assertEqual(geometry["x"] - left, (1024 - outer_width) // 2)
-        self.assertEqual(geometry["y"] - top, (768 - outer_height) // 2)
 
         hints = program.prop("WM_NORMAL_HINTS")
         self.assertIn("minimum size: 180 by 180", hints)
@@ -43,8 +91,7 @@ class WindowAt96Dpi(SessionTest):
 
     def test_close_box_ends_with_status_zero_and_no_output(self):
         program = self.launch()
-        geometry = program.geometry()
-        left, right, top, bottom = frame_extents(program)
+        geometry, (left, right, top, bottom) = wait_until_centred(program, 1024, 768)
         # openbox puts the close button at the right end of the title bar.
         x = geometry["x"] + 180 + right - 10
         y = geometry["y"] - top // 2
@@ -58,12 +105,12 @@ class WindowAt96Dpi(SessionTest):
 
     def test_arguments_change_nothing(self):
         plain = self.launch()
-        expected = plain.geometry()
+        expected, _ = wait_until_centred(plain, 1024, 768)
         plain.key("alt+F4")
         self.assertEndsQuietly(plain)
         program = self.launch("-platform", "offscreen", "-geometry", "50x50+0+0", "-display", ":4242",
                               "--help", "-reverse")
-        self.assertEqual(program.geometry(), expected)
+        self.assertEqual(wait_until_centred(program, 1024, 768)[0], expected)
         program.key("alt+F4")
         self.assertEndsQuietly(program)
 
@@ -85,15 +132,100 @@ class WindowEnlargedAboveNinetySixDpi(unittest.TestCase):
                 program = session.start()
                 try:
                     program.find_window()
-                    geometry = program.geometry()
+                    geometry, _ = wait_until_centred(program, 1024, 768)
                     self.assertEqual((geometry["width"], geometry["height"]), (side, side))
-                    left, right, top, bottom = frame_extents(program)
-                    self.assertEqual(geometry["x"] - left, (1024 - (side + left + right)) // 2)
                     program.key("alt+F4")
                     status, out, err = program.wait_exit()
                     self.assertEqual((status, out, err), (0, b"", b""))
                 finally:
                     program.kill()
+
+
+class CentredUnderEachWindowManager(unittest.TestCase):
+    """The window as users of each common window manager see it, on a 1280 x 800 screen: the managers
+    differ in their frames, in whether and when they answer the request for the frame (fluxbox answers
+    only after the map, KWin not at all) and in where they put a window that asks for a place."""
+
+    MANAGERS = ("openbox", "fluxbox", "icewm", "xfwm4", "metacity", "kwin")
+
+    def check_window(self, session, program):
+        program.find_window()
+        geometry, frame = wait_until_centred(program, 1280, 800, slack=1)
+        self.assertEqual((geometry["width"], geometry["height"]), (180, 180), frame)
+        self.assertIn("_NET_WM_STATE_ABOVE", program.prop("_NET_WM_STATE"))
+        # The window works where it is: a timing, then Exit+Copy leaves the times behind.
+        program.click(LEFT_BUTTON)  # Start
+        program.click(RIGHT_BUTTON)  # Lap Time
+        program.click(LEFT_BUTTON)  # Stop
+        program.click(RIGHT_BUTTON)  # Exit+Copy
+        status, out, err = program.wait_exit()
+        self.assertEqual((status, out, err), (0, b"", b""))
+        succeeded, text = session.clipboard()
+        self.assertTrue(succeeded)
+        self.assertRegex(text, rb"\A(" + TIME_LINE + rb"){2}\Z")
+
+    @staticmethod
+    def stop_while_idle(session):
+        """Stops the manager at a moment when it does not hold the server: stopped inside a grab, it
+        would hold up every other client, the test's tools included."""
+        def stopped_idle():
+            os.kill(session.manager.pid, signal.SIGSTOP)
+            try:
+                session.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", timeout=2)
+                return True
+            except subprocess.TimeoutExpired:
+                os.kill(session.manager.pid, signal.SIGCONT)
+                return False
+        wait_for(stopped_idle, what="the manager to stop outside a server grab")
+
+    def run_under(self, manager, hold_manager=False):
+        with X11Session(1280, 800, window_manager=manager) as session:
+            if hold_manager:
+                self.stop_while_idle(session)
+            program = session.start()
+            try:
+                if hold_manager:
+                    try:
+                        wait_for(lambda: session.run("xdotool", "search", "--pid", str(program.process.pid),
+                                                     "--name", "^DAVLO StopWatch$").split(),
+                                 what="the window to exist")
+                        time.sleep(1)  # Far longer than the program waits for an answer.
+                    finally:
+                        os.kill(session.manager.pid, signal.SIGCONT)
+                self.check_window(session, program)
+            finally:
+                program.kill()
+                for pid in session.keeper_pids():
+                    os.kill(pid, signal.SIGKILL)
+
+    def test_every_manager(self):
+        for manager in self.MANAGERS:
+            with self.subTest(manager=manager):
+                self.run_under(manager)
+
+    def test_a_manager_that_reports_no_frame(self):
+        # twm reparents the window into a frame of its own and tells nothing of it: the frame window's
+        # geometry is all there is. Nor does it keep windows above or make one active.
+        with X11Session(1280, 800, window_manager="twm") as session:
+            program = session.start()
+            try:
+                program.window = wait_for(lambda: session.run(
+                    "xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid),
+                    "--name", "^DAVLO StopWatch$").split(), what="the window")[0]
+                geometry, frame = wait_until_centred(program, 1280, 800, slack=1, frame_of=frame_of_frame_window)
+                self.assertEqual((geometry["width"], geometry["height"]), (180, 180))
+                self.assertGreater(frame[2], 0, "twm's title bar")
+            finally:
+                program.kill()
+
+    def test_a_manager_that_answers_late(self):
+        # The manager stopped while the program opens its window: the answer to the request for the
+        # frame, and the map, come only when it goes on, long after the program has shown the window on a
+        # guess (no frame: there is no other window to take it from). openbox cannot be used here: it
+        # never maps a window that was mapped while it was stopped, the program's or any other.
+        for manager in ("icewm", "xfwm4"):
+            with self.subTest(manager=manager):
+                self.run_under(manager, hold_manager=True)
 
 
 class NoWindowToBeHad(unittest.TestCase):

@@ -1,6 +1,7 @@
-"""A real X server (Xvfb) with a real window manager (openbox) for the end-to-end tests, and the ways a
-user acts on the stopwatch there: clicks and keys with xdotool, what the window shows with xwininfo, xprop
-and a pixel hash, what the clipboard holds with xclip, after the program has ended where that matters.
+"""A real X server (Xvfb) with a real window manager (openbox unless a test names another) for the
+end-to-end tests, and the ways a user acts on the stopwatch there: clicks and keys with xdotool, what the
+window shows with xwininfo, xprop and a pixel hash, what the clipboard holds with xclip, after the program
+has ended where that matters.
 
 Every wait polls for the condition it expects, with a generous bound: a slow machine makes the tests
 slower, never red.
@@ -42,6 +43,26 @@ def stop(process):
         process.wait()
 
 
+# The window managers a session can run, each as it is started in a bare X session: no session manager,
+# no compositor, no panel or wallpaper helper where it can be left out. A manager that wants a D-Bus
+# session bus gets one of its own; "files" are written into the session's home first.
+WINDOW_MANAGERS = {
+    "openbox": {"command": ["openbox", "--sm-disable"]},
+    "fluxbox": {"command": ["fluxbox"],
+                "files": {".fluxbox/init": "session.screen0.toolbar.visible: false\n"
+                                           "session.styleOverlay: ~/.fluxbox/overlay\n",
+                          # Else its wallpaper helper puts up a window that asks for a wallpaper setter.
+                          ".fluxbox/overlay": "background: none\n"}},
+    "icewm": {"command": ["icewm", "--replace"]},
+    "xfwm4": {"command": ["xfwm4", "--compositor=off", "--sm-client-disable"], "bus": True},
+    "metacity": {"command": ["metacity", "--no-composite"], "bus": True},
+    "kwin": {"command": ["kwin_x11", "--replace"], "bus": True,
+             "env": {"QT_QPA_PLATFORM": "xcb", "KDE_SESSION_VERSION": "5", "XDG_CURRENT_DESKTOP": "KDE"}},
+    # No EWMH at all: no check window, no reported frame, no active window, no stacking states.
+    "twm": {"command": ["twm"], "ewmh": False},
+}
+
+
 def wait_for(predicate, bound=BOUND, interval=0.02, what="condition"):
     deadline = time.monotonic() + bound
     while True:
@@ -54,13 +75,24 @@ def wait_for(predicate, bound=BOUND, interval=0.02, what="condition"):
 
 
 class X11Session:
-    """Xvfb on a free display, optionally with openbox and an Xft.dpi, torn down on exit."""
+    """Xvfb on a free display, optionally with a window manager (a name of WINDOW_MANAGERS; True is
+    openbox) and an Xft.dpi, torn down on exit."""
 
     def __init__(self, width=1024, height=768, dpi=None, window_manager=True):
-        self.width, self.height, self.dpi, self.window_manager = width, height, dpi, window_manager
+        self.width, self.height, self.dpi = width, height, dpi
+        self.window_manager = "openbox" if window_manager is True else window_manager
         self.processes = []
+        self.manager = None
+        self.runtime = None
 
     def __enter__(self):
+        try:
+            return self.set_up()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def set_up(self):
         self.runtime = tempfile.mkdtemp(prefix="davlo-e2e-")
         os.chmod(self.runtime, 0o700)
         read_end, write_end = os.pipe()
@@ -85,17 +117,59 @@ class X11Session:
         if self.dpi:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(), env=self.env, check=True)
         if self.window_manager:
-            self.processes.append(subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root",
-                                                                               "_NET_SUPPORTING_WM_CHECK"),
-                     what="openbox")
+            self.start_window_manager(WINDOW_MANAGERS[self.window_manager])
         return self
+
+    def start_window_manager(self, manager):
+        for path, text in manager.get("files", {}).items():
+            os.makedirs(os.path.dirname(os.path.join(self.runtime, path)), exist_ok=True)
+            with open(os.path.join(self.runtime, path), "w") as file:
+                file.write(text)
+        if manager.get("bus"):
+            self.start_session_bus()
+        self.manager = subprocess.Popen(manager["command"], env={**self.env, **manager.get("env", {})},
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.processes.append(self.manager)
+        if manager.get("ewmh", True):
+            wait_for(self.window_manager_ready, what=f"{self.window_manager} to manage the screen")
+        # Claiming the screen comes early in a manager's start: openbox drops a window mapped before
+        # it has finished starting, so the session is ready once a window mapped now gets managed.
+        ready = os.environ.get("DAVLO_XWMREADY") or os.path.join(os.path.dirname(XGRAB), "xwmready")
+        def manages_a_new_window():
+            try:
+                return subprocess.run([ready], env=self.env, timeout=10).returncode == 0
+            except subprocess.TimeoutExpired:
+                return False
+        wait_for(manages_a_new_window, what=f"{self.window_manager} to manage a new window")
+
+    def window_manager_ready(self):
+        """Whether the manager has claimed the screen: its check window exists and names itself."""
+        if self.manager.poll() is not None:
+            raise AssertionError(f"{self.window_manager} ended with status {self.manager.returncode}")
+        check = re.search(r"window id # (0x[0-9a-f]+)", self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+        return bool(check) and "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+            "xprop", "-id", check.group(1), "_NET_SUPPORTING_WM_CHECK")
+
+    def start_session_bus(self):
+        read_end, write_end = os.pipe()
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
+                               pass_fds=(write_end,), env=self.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(bus)
+        with os.fdopen(read_end) as announced:
+            address = announced.readline().strip()
+        if not address:
+            raise RuntimeError("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
             stop(process)
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
     def run(self, *command, input=None, check=False, timeout=BOUND):
         result = subprocess.run(command, env=self.env, input=input, capture_output=True, timeout=timeout)

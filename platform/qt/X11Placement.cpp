@@ -1,0 +1,367 @@
+#include "platform/qt/X11Placement.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/CentredPlacement.h"
+#include "platform/qt/X11Window.h"
+
+namespace davlo {
+namespace {
+
+// How long the window waits, unshown, for a busy manager to answer the request for its frame. A manager
+// at ease answers within a few milliseconds, and one that answers only after the map shows so at once
+// (see AskForFrame); a busy one must not hold up the start: the watch corrects the place when the
+// answer comes.
+constexpr int kFrameAnswerMs = 50;
+// Once the window is mapped and placed, the watch ends when the frame has not changed for this long
+// (some managers finish decorating a moment after the map).
+constexpr int kQuietMs = 2000;
+// The watch ends after this long in any case.
+constexpr int kWatchMs = 60000;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+struct Atoms {
+    xcb_atom_t supported = XCB_ATOM_NONE;
+    xcb_atom_t requestFrameExtents = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
+};
+
+Atoms InternAtoms(xcb_connection_t* connection) {
+    const char* const names[] = {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
+                                 "_NET_ACTIVE_WINDOW"};
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    }
+    xcb_atom_t atoms[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    return {atoms[0], atoms[1], atoms[2], atoms[3]};
+}
+
+// What the manager lists in _NET_SUPPORTED; nothing without an EWMH manager.
+std::vector<xcb_atom_t> SupportedAtoms(xcb_connection_t* connection, xcb_window_t root, const Atoms& atoms) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, atoms.supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
+    if (!reply || reply->format != 32) return {};
+    const auto* supported = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<xcb_atom_t>(supported, supported + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+std::optional<FrameExtents> ReadExtents(xcb_connection_t* connection, xcb_window_t window,
+                                        const Atoms& atoms) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                        static_cast<int>(values[3])};
+}
+
+// The frame of the active window: the frame a window of this program will most likely get too.
+std::optional<FrameExtents> ActiveWindowFrame(xcb_connection_t* connection, xcb_window_t root,
+                                              const Atoms& atoms) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, atoms.activeWindow, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4) return {};
+    const xcb_window_t active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    if (active == XCB_WINDOW_NONE) return {};
+    return ReadExtents(connection, active, atoms);
+}
+
+// Asks the manager for the frame of the unmapped window, and moves the window to probe, the place for
+// the frame guessed so far. A manager handles the two in turn: when it has carried out the move and not
+// answered, it answers only after the map, if at all, and there is nothing to wait for. A busy manager
+// gets a moment, no more.
+std::optional<FrameExtents> AskForFrame(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                                        const Atoms& atoms, Point probe) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atoms.requestFrameExtents;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    const uint32_t place[] = {static_cast<uint32_t>(probe.x), static_cast<uint32_t>(probe.y)};
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(connection);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameAnswerMs);
+    for (;;) {
+        while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+            // Nothing else that happens to the unmapped window matters to its place.
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->atom ==
+                    atoms.frameExtents) {
+                if (auto frame = ReadExtents(connection, window, atoms)) return frame;
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                const auto* moved = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+                if (moved->window == window && moved->x == probe.x && moved->y == probe.y) return {};
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(connection)) return {};
+        pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+        if (poll(&descriptor, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return {};
+    }
+}
+
+// Qt keeps a screen's origin in device pixels and scales the distances from it.
+struct Scale {
+    QPoint origin;
+    double ratio;
+
+    int Device(int qtPixels) const { return static_cast<int>(std::lround(qtPixels * ratio)); }
+    QPoint ToQt(Point device) const {
+        return origin + QPoint(static_cast<int>(std::lround((device.x - origin.x()) / ratio)),
+                               static_cast<int>(std::lround((device.y - origin.y()) / ratio)));
+    }
+    Point FromScreenOffset(Point offset) const { return {origin.x() + offset.x, origin.y() + offset.y}; }
+};
+
+// Follows the shown window on a connection of its own until it is placed. It wakes only when the X
+// server has something for it, and ends (deleting itself) when the window is placed and its frame has
+// been quiet for a while, when the user has moved the window, or after a bound.
+class FrameWatch final : public QObject {
+  public:
+    FrameWatch(QWidget& window, xcb_connection_t* connection, xcb_window_t client, xcb_window_t root,
+               const Atoms& atoms, const CentredPlacement& placement, Point screenOrigin,
+               std::optional<FrameExtents> reported, bool reportsFrames)
+        : QObject(&window),
+          connection_(connection),
+          client_(client),
+          root_(root),
+          atoms_(atoms),
+          placement_(placement),
+          screenOrigin_(screenOrigin),
+          reported_(reported),
+          reportsFrames_(reportsFrames),
+          notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read) {
+        connect(&notifier_, &QSocketNotifier::activated, this, &FrameWatch::TakeEvents);
+        quiet_.setSingleShot(true);
+        connect(&quiet_, &QTimer::timeout, this, &FrameWatch::Finish);
+        QTimer::singleShot(kWatchMs, this, &FrameWatch::Finish);
+        // Events read along with earlier replies wait in the connection's queue, unseen by the notifier.
+        QMetaObject::invokeMethod(this, &FrameWatch::TakeEvents, Qt::QueuedConnection);
+    }
+
+    ~FrameWatch() override { xcb_disconnect(connection_); }
+
+  private:
+    void TakeEvents() {
+        while (!finished_) {
+            Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)};
+            if (!event) break;
+            Take(*event);
+        }
+        if (xcb_connection_has_error(connection_)) Finish();
+    }
+
+    void Take(const xcb_generic_event_t& event) {
+        switch (event.response_type & 0x7f) {
+            case XCB_PROPERTY_NOTIFY: {
+                const auto& changed = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+                if (changed.window != client_ || changed.atom != atoms_.frameExtents) return;
+                reported_ = ReadExtents(connection_, client_, atoms_);
+                break;
+            }
+            case XCB_REPARENT_NOTIFY:
+                if (reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window != client_) return;
+                FollowFrameWindow();
+                break;
+            case XCB_CONFIGURE_NOTIFY: {
+                const xcb_window_t window =
+                    reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
+                if (window != client_ && window != frame_) return;
+                break;
+            }
+            case XCB_MAP_NOTIFY:
+                if (reinterpret_cast<const xcb_map_notify_event_t&>(event).window != client_) return;
+                mapped_ = true;
+                break;
+            default:
+                return;
+        }
+        Judge();
+    }
+
+    // The manager's frame window: the top-level ancestor of the window once it has been reparented.
+    void FollowFrameWindow() {
+        xcb_window_t window = client_;
+        for (;;) {
+            Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+            if (!tree || tree->parent == root_ || tree->parent == XCB_WINDOW_NONE) break;
+            window = tree->parent;
+        }
+        const xcb_window_t frame = window == client_ ? xcb_window_t{XCB_WINDOW_NONE} : window;
+        if (frame != frame_ && frame != XCB_WINDOW_NONE) {
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection_, frame, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(connection_);
+        }
+        frame_ = frame;
+    }
+
+    std::optional<Point> ClientCorner() {
+        Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, client_, root_, 0, 0), nullptr));
+        if (!reply) return {};
+        return Point{reply->dst_x, reply->dst_y};
+    }
+
+    // The frame as the frame window's geometry shows it, for a manager that does not report it.
+    std::optional<FrameExtents> FrameFromGeometry(Point corner) {
+        const auto frameCookie = xcb_get_geometry(connection_, frame_);
+        const auto clientCookie = xcb_get_geometry(connection_, client_);
+        Reply<xcb_get_geometry_reply_t> frame(xcb_get_geometry_reply(connection_, frameCookie, nullptr));
+        Reply<xcb_get_geometry_reply_t> client(xcb_get_geometry_reply(connection_, clientCookie, nullptr));
+        if (!frame || !client) return {};
+        const int outerRight = frame->x + frame->width + 2 * frame->border_width;
+        const int outerBottom = frame->y + frame->height + 2 * frame->border_width;
+        const FrameExtents extents{corner.x - frame->x, outerRight - (corner.x + client->width),
+                                   corner.y - frame->y, outerBottom - (corner.y + client->height)};
+        // A frame window that does not enclose the window yet is still being arranged.
+        if (extents.left < 0 || extents.right < 0 || extents.top < 0 || extents.bottom < 0) return {};
+        return extents;
+    }
+
+    void Judge() {
+        std::optional<FrameExtents> frame = reported_;
+        std::optional<Point> corner;
+        if (mapped_) {
+            corner = ClientCorner();
+            if (!corner) return;
+            // A manager that reports no frame at all: the frame window shows it once the window is in it.
+            if (!frame && !reportsFrames_) {
+                frame = frame_ == XCB_WINDOW_NONE ? FrameExtents{} : FrameFromGeometry(*corner);
+            }
+        }
+        if (!frame) return;
+        std::optional<Point> onScreen;
+        if (corner) onScreen = Point{corner->x - screenOrigin_.x, corner->y - screenOrigin_.y};
+        const CentredPlacement::Decision decision = placement_.OnFrame(*frame, onScreen);
+        if (decision.step == CentredPlacement::Step::Leave) {
+            Finish();
+            return;
+        }
+        const Point to{decision.to.x + screenOrigin_.x, decision.to.y + screenOrigin_.y};
+        if (decision.step == CentredPlacement::Step::Move && to != sent_) {
+            // In device pixels, straight to the server: the manager takes it like Qt's own moves.
+            const uint32_t values[] = {static_cast<uint32_t>(to.x), static_cast<uint32_t>(to.y)};
+            xcb_configure_window(connection_, client_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+            xcb_flush(connection_);
+            sent_ = to;
+        }
+        if (mapped_) quiet_.start(kQuietMs);
+    }
+
+    void Finish() {
+        if (finished_) return;
+        finished_ = true;
+        notifier_.setEnabled(false);
+        quiet_.stop();
+        deleteLater();
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t client_;
+    xcb_window_t root_;
+    xcb_window_t frame_ = XCB_WINDOW_NONE;
+    Atoms atoms_;
+    CentredPlacement placement_;
+    Point screenOrigin_;
+    std::optional<Point> sent_;  // The last move this watch sent; the first place went through Qt.
+    std::optional<FrameExtents> reported_;
+    bool reportsFrames_;  // The manager lists _NET_FRAME_EXTENTS: its frame is the one it reports.
+    bool mapped_ = false;
+    bool finished_ = false;
+    QSocketNotifier notifier_;
+    QTimer quiet_;
+};
+
+}  // namespace
+
+void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The arithmetic is in device pixels, the window manager's own, and ends in Qt's logical pixels.
+    const Scale scale{screen->geometry().topLeft(), window.devicePixelRatioF()};
+    const Size screenSize{scale.Device(screen->geometry().width()),
+                          scale.Device(screen->geometry().height())};
+    const Size client{scale.Device(clientSize.width()), scale.Device(clientSize.height())};
+    const Point origin{scale.origin.x(), scale.origin.y()};
+    auto placeOn = [&](const CentredPlacement& placement) {
+        // Once the native window exists, move() places the client area, not the frame's corner.
+        window.move(scale.ToQt(scale.FromScreenOffset(placement.First())));
+    };
+
+    xcb_connection_t* qt = QtXcbConnection();
+    if (!qt) {
+        placeOn(CentredPlacement(screenSize, client, FrameExtents{}));
+        return;
+    }
+    const auto clientWindow = static_cast<xcb_window_t>(window.winId());
+    // Make sure the server knows the window (and its hints) before another connection names it.
+    Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+
+    // A connection of the program's own: the answer can be waited for here, and watched for later,
+    // while Qt's reader thread keeps Qt's.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        placeOn(CentredPlacement(screenSize, client, FrameExtents{}));
+        return;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const Atoms atoms = InternAtoms(connection);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, clientWindow, XCB_CW_EVENT_MASK, &mask);
+
+    const std::vector<xcb_atom_t> supported = SupportedAtoms(connection, root, atoms);
+    auto supports = [&](xcb_atom_t atom) {
+        return std::find(supported.begin(), supported.end(), atom) != supported.end();
+    };
+    const FrameExtents activeFrame = ActiveWindowFrame(connection, root, atoms).value_or(FrameExtents{});
+    std::optional<FrameExtents> reported = ReadExtents(connection, clientWindow, atoms);
+    if (!reported && supports(atoms.requestFrameExtents)) {
+        const Point probe = scale.FromScreenOffset(CentredPlacement(screenSize, client, activeFrame).First());
+        reported = AskForFrame(connection, root, clientWindow, atoms, probe);
+    }
+    const FrameExtents guess = reported.value_or(activeFrame);
+    const CentredPlacement placement(screenSize, client, guess);
+    placeOn(placement);
+    new FrameWatch(window, connection, clientWindow, root, atoms, placement, origin, reported,
+                   supports(atoms.frameExtents));
+}
+
+}  // namespace davlo

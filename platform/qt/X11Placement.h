@@ -1,0 +1,19 @@
+#pragma once
+
+// Centring the main window together with the frame its window manager draws. The window is placed before
+// it is shown on the best frame known by then: the manager's answer to a request for the frame when that
+// comes at once, else the frame of the window that is active, else none. The manager is never waited for
+// long. A watch then stays with the window until it is placed and moves it to the exact place when the
+// manager reports the real frame (on the window itself, or through the geometry of the frame window it
+// put the window into), unless the user has moved it meanwhile.
+
+#include <QSize>
+#include <QWidget>
+
+namespace davlo {
+
+// window: a top-level widget whose native window exists and is not shown yet; clientSize in Qt's
+// pixels. Without X11 the window is centred as if it had no frame, and nothing watches it.
+void PlaceCentredWithFrame(QWidget& window, QSize clientSize);
+
+}  // namespace davlo
