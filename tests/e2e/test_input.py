@@ -101,7 +101,8 @@ class BatchedClicks(InputTest):
                         self.assertFalse(self.runs(program), "the second click stopped the watch")
                     elif outcome == "cleared":
                         self.assertEqual(self.listed(program), b"")
-                        self.assertEqual(program.display_pixels(), ready_display)
+                        # Painted a moment after the handler ran: polled, not read once.
+                        wait_for(lambda: program.display_pixels() == ready_display, what="the display reset")
                     elif outcome == "lapped":
                         self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
                         self.assertTrue(self.runs(program), "the watch still runs")
