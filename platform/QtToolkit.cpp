@@ -136,6 +136,11 @@ class QtEventRelay final : public QObject {
 };
 
 QtToolkit::QtToolkit() {
+    // Qt's shared-memory backing store synchronises with the X server before each paint, a round trip
+    // that also wakes Qt's reader thread. It pays off for large images; the program repaints a few
+    // kilobytes at a time, which one plain PutImage carries more cheaply, with no reply to wait for. Qt
+    // reads the variable once, when the application object connects; a value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     static char programName[] = "davlo-stopwatch";
     argv_[0] = programName;
     argv_[1] = nullptr;
