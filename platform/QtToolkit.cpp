@@ -26,6 +26,7 @@
 #include <cmath>
 #include <csignal>
 #include <utility>
+#include <vector>
 
 #include "platform/ClipboardKeeperLaunch.h"
 #include "platform/QtHeldInput.h"
@@ -121,10 +122,20 @@ class QtEventRelay final : public QObject {
   public:
     QtEventRelay(QtToolkit& toolkit, QObject* parent) : QObject(parent), toolkit_(toolkit) {}
 
+    // The filter sees every event of the boxes, paints and the like forty times a second while the watch
+    // runs: it looks at the type first and keeps the ids itself, so those cost a comparison and no more.
+    void Watch(QObject* control, ControlId id) {
+        watched_.push_back({control, id});
+        control->installEventFilter(this);
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const ControlId id = watched->property(kIdProperty).toInt();
-        if (IsFocusChange(event)) {
-            toolkit_.Enqueue({EventKind::ControlEvent, id});
+        if (!IsFocusChange(event)) return false;
+        for (const auto& [control, id] : watched_) {
+            if (control == watched) {
+                toolkit_.Enqueue({EventKind::ControlEvent, id});
+                break;
+            }
         }
         return false;
     }
@@ -133,6 +144,7 @@ class QtEventRelay final : public QObject {
 
   private:
     QtToolkit& toolkit_;
+    std::vector<std::pair<const QObject*, ControlId>> watched_;
 };
 
 QtToolkit::QtToolkit() {
@@ -261,7 +273,7 @@ bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text
     if (!window_) return false;
     auto* edit = new QLineEdit(FromUtf8(text), window_.get());
     edit->setAccessibleName(QStringLiteral("Elapsed time"));
-    edit->installEventFilter(relay_);
+    relay_->Watch(edit, id);
     // textEdited is the user's alone: setText does not raise it.
     QObject::connect(edit, &QLineEdit::textEdited, relay_, [this, id] {
         Enqueue({EventKind::ControlEvent, id});
@@ -279,7 +291,7 @@ bool QtToolkit::CreateRichEdit(ControlId id, Rect place) {
     edit->setTabChangesFocus(false);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    edit->installEventFilter(relay_);
+    relay_->Watch(edit, id);
     QObject::connect(edit, &QPlainTextEdit::textChanged, relay_, [this, id] {
         if (!changingList_) Enqueue({EventKind::ControlEvent, id});
     });
