@@ -7,7 +7,7 @@ build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev fon
 test_packages="libgtest-dev python3 xvfb openbox xdotool xclip x11-utils x11-xserver-utils procps
   desktop-file-utils appstream clang-format dpkg-dev lintian
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64
-  dbus-daemon xauth"
+  dbus-daemon xauth libxi-dev libxtst-dev linux-perf"
 
 wanted=$build_packages
 [ "${1:-}" = "test" ] && wanted="$build_packages $test_packages"
