@@ -1,9 +1,9 @@
 // click_clock WINDOW X Y COUNT GAP_MS: clicks the left button COUNT times at the point (X, Y) of WINDOW
-// through XTEST, GAP_MS to GAP_MS + 25 ms apart (the jitter keeps the clicks from locking onto the
-// display's refresh period), and prints for each click the X server's time of its release, taken from the
-// XInput2 raw event: milliseconds of the server's monotonic clock, the time the server gave the event.
-// It asks for real-time scheduling first, so that on a loaded machine its own lateness does not pace the
-// clicks; it says so on stderr when it cannot have it.
+// through XTEST, each held down for 30 ms and GAP_MS to GAP_MS + 25 ms apart (the jitter keeps the clicks
+// from locking onto the display's refresh period), and prints for each click the X server's time of its
+// release, taken from the XInput2 raw event: milliseconds of the server's monotonic clock, the time the
+// server gave the event. It asks for real-time scheduling first, so that on a loaded machine its own
+// lateness does not pace the clicks; it says so on stderr when it cannot have it.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kRealTimePriority = 50;
 constexpr int kJitterMs = 25;
+constexpr int kHoldMs = 30;
 
 void SleepMs(int ms) {
     timespec pause{ms / 1000, (ms % 1000) * 1000000L};
@@ -84,7 +85,11 @@ int main(int argc, char** argv) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> jitter(0, kJitterMs);
     for (int i = 0; i < count; ++i) {
+        // Held down for a moment, as a hand does: the press is over, its repaint done, when the release
+        // comes, so the figure is that of the release alone.
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XFlush(display);
+        SleepMs(kHoldMs);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XFlush(display);
         const unsigned long released = ReleaseTime(display, inputOpcode);
