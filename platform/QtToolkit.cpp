@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -70,6 +71,36 @@ class ButtonWidget final : public QPushButton {
                 QPushButton::keyPressEvent(event);
         }
     }
+
+    // Qt repaints a clicked button, and uploads it, before it emits clicked: the program's handler, and
+    // its clock reading, would wait for that. With updates held off for the release, the click reaches
+    // the program at once and the released button is drawn with the next update, a few milliseconds on.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const DeferredRepaint deferred(*this);
+        QPushButton::mouseReleaseEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        const DeferredRepaint deferred(*this);
+        QPushButton::keyReleaseEvent(event);
+    }
+
+  private:
+    class DeferredRepaint {
+      public:
+        explicit DeferredRepaint(QWidget& button) : button_(&button), enabled_(button.updatesEnabled()) {
+            if (enabled_) button.setUpdatesEnabled(false);
+        }
+        // Turning updates back on schedules the repaint of the whole button.
+        ~DeferredRepaint() {
+            if (enabled_ && button_) button_->setUpdatesEnabled(true);
+        }
+        DeferredRepaint(const DeferredRepaint&) = delete;
+        DeferredRepaint& operator=(const DeferredRepaint&) = delete;
+
+      private:
+        QPointer<QWidget> button_;
+        bool enabled_;
+    };
 };
 
 // The main window refuses Qt's close: a close request is only reported, and the window stays until the
