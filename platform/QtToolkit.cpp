@@ -31,6 +31,7 @@
 
 #include "platform/ClipboardKeeperLaunch.h"
 #include "platform/QtHeldInput.h"
+#include "platform/QtTimeDisplay.h"
 #include "platform/WholeText.h"
 #include "platform/X11Window.h"
 
@@ -120,19 +121,23 @@ class MainWindowWidget final : public QWidget {
     std::function<void()> onCloseRequest_;
 };
 
-// Runs the worker's hand-overs on the user-interface thread when their wake-up arrives.
+// Runs the worker's hand-overs on the user-interface thread when their wake-up arrives, and tells the
+// toolkit meanwhile that what it is asked to show is a running time.
 class HandOverReceiver final : public QObject {
   public:
-    explicit HandOverReceiver(HandOver& handOver) : handOver_(handOver) {}
+    HandOverReceiver(HandOver& handOver, bool& taking) : handOver_(handOver), taking_(taking) {}
 
     bool event(QEvent* event) override {
         if (event->type() != kHandOverEvent) return QObject::event(event);
+        taking_ = true;
         handOver_.TakePending();
+        taking_ = false;
         return true;
     }
 
   private:
     HandOver& handOver_;
+    bool& taking_;
 };
 
 // The signal handler's end of a pipe whose other end the event wait watches.
@@ -191,7 +196,7 @@ QtToolkit::QtToolkit() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("example.davlo.StopWatch"));
     heldInput_ = std::make_unique<QtHeldInput>([this] { return !queue_.empty(); });
-    handOverReceiver_ = new HandOverReceiver(handOver_);
+    handOverReceiver_ = new HandOverReceiver(handOver_, takingHandOver_);
     handOver_.SetWakeUp([receiver = handOverReceiver_] {
         QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));
     });
@@ -302,7 +307,7 @@ bool QtToolkit::CreateButton(ControlId id, Rect place, const std::string& captio
 
 bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
     if (!window_) return false;
-    auto* edit = new QLineEdit(FromUtf8(text), window_.get());
+    auto* edit = new QtTimeDisplay(FromUtf8(text), window_.get());
     edit->setAccessibleName(QStringLiteral("Elapsed time"));
     relay_->Watch(edit, id);
     // textEdited is the user's alone: setText does not raise it.
@@ -341,6 +346,13 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
     QWidget* control = Control(id);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(FromUtf8(text));
+    } else if (auto* display = dynamic_cast<QtTimeDisplay*>(control)) {
+        // The refresher's times take the display's cheap way; a handler's text is set as it is.
+        if (takingHandOver_) {
+            display->ShowRunningTime(FromUtf8(text));
+        } else {
+            display->ShowText(FromUtf8(text));
+        }
     } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
         line->setText(FromUtf8(text));
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/MainWindow.h"
+#include "platform/QtTimeDisplay.h"
 #include "platform/QtToolkit.h"
 
 namespace davlo {
@@ -419,6 +420,39 @@ TEST_F(QtToolkitTest, DestroyingTheWindowDropsWaitingEvents) {
     EXPECT_EQ(toolkit.Control(kStartButton), nullptr);
     EXPECT_EQ(toolkit.QueuedEvents(), 0u);
     toolkit.SetText(kTimeDisplay, "ignored");  // Operations on controls that are gone do nothing.
+}
+
+// The running display's cheap way draws what the line edit draws, for every kind of digit and width, and
+// hands the text over to the line edit as soon as the user can reach it.
+TEST_F(QtToolkitTest, RunningTimesLookAsTheLineEditDrawsThemAndReachTheLineEditOnFocus) {
+    auto* display = dynamic_cast<QtTimeDisplay*>(W(kTimeDisplay));
+    ASSERT_NE(display, nullptr);
+    W(kStartButton)->setFocus();
+    const auto look = [&] { return window->grab(display->geometry()).toImage(); };
+    for (const char* text : {"00:00:00.00", "00:01:01.23", "12:34:56.78", "99:59:59.99", "11:11:11.11",
+                             "47:47:47.47", "00:00:00"}) {
+        SCOPED_TRACE(text);
+        display->ShowText(QString::fromLatin1(text));
+        const QImage own = look();
+        display->ShowRunningTime(QString::fromLatin1(text));
+        EXPECT_TRUE(display->DrawsCheaply());
+        EXPECT_EQ(look(), own);
+    }
+    display->ShowRunningTime(QStringLiteral("00:00:07.50"));
+    display->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(display->DrawsCheaply());
+    EXPECT_EQ(display->text(), "00:00:07.50");
+    // Focused, it is the line edit itself that shows the running time, caret and all.
+    display->ShowRunningTime(QStringLiteral("00:00:07.52"));
+    EXPECT_FALSE(display->DrawsCheaply());
+    EXPECT_EQ(display->text(), "00:00:07.52");
+    // A handler's text ends the cheap way too.
+    W(kStartButton)->setFocus();
+    display->ShowRunningTime(QStringLiteral("00:00:07.55"));
+    EXPECT_TRUE(display->DrawsCheaply());
+    toolkit.SetText(kTimeDisplay, "00:00:07.56");
+    EXPECT_FALSE(display->DrawsCheaply());
+    EXPECT_EQ(display->text(), "00:00:07.56");
 }
 
 }  // namespace
