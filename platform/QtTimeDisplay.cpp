@@ -88,8 +88,21 @@ void QtTimeDisplay::ShowRunningTime(const QString& text) {
         return;
     }
     const int top = textClip_.y() + (textClip_.height() - metrics.height() + 1) / 2;
+    const QPoint origin = textOrigin_;
     textOrigin_ = QPoint(textClip_.x() + kHorizontalMargin,
                          top - (static_cast<int>(std::lround(line.ascent())) - metrics.ascent()));
+    // Only what follows the first changed character is drawn anew, from the start of the character before
+    // it, which the new one may touch: the characters in front keep their glyphs and their places.
+    QRect changed = rect();
+    if (cheap_ && origin == textOrigin_ && !frameRebuilt_) {
+        int first = 0;
+        while (first < text.size() && first < shown_.size() && text[first] == shown_[first]) ++first;
+        if (first == text.size() && first == shown_.size()) return;
+        const int left =
+            first > 0 ? textOrigin_.x() + static_cast<int>(std::floor(line.cursorToX(first - 1))) - 1 : 0;
+        changed = QRect(QPoint(std::max(0, left), 0), rect().bottomRight());
+    }
+    frameRebuilt_ = false;
     shown_ = text;
     if (!checked_) {
         // Once, before the first cheap picture is shown: it must be the line edit's own, or it is never used.
@@ -107,7 +120,7 @@ void QtTimeDisplay::ShowRunningTime(const QString& text) {
     }
     cheap_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    update();
+    update(changed);
 }
 
 bool QtTimeDisplay::CanDrawCheaply(const QString& text) {
@@ -153,6 +166,7 @@ bool QtTimeDisplay::PrepareFrame() {
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
     }
     frame_ = frame;
+    frameRebuilt_ = true;
     std::copy(std::begin(key), std::end(key), std::begin(frameKey_));
     textClip_ = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
 

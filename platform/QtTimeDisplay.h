@@ -41,6 +41,7 @@ class QtTimeDisplay final : public QLineEdit {
     QString shown_;
     QTextLayout layout_;
     QPixmap frame_;
+    bool frameRebuilt_ = false;  // Since the last running time: the whole box is drawn anew.
     qint64 frameKey_[4] = {};
     QPoint textOrigin_;
     QRect textClip_;

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -438,6 +439,24 @@ TEST_F(QtToolkitTest, RunningTimesLookAsTheLineEditDrawsThemAndReachTheLineEditO
         EXPECT_TRUE(display->DrawsCheaply());
         EXPECT_EQ(look(), own);
     }
+    // One running time after another, each drawn only from its first changed character on: what reaches
+    // the window adds up to the whole picture of the last.
+    const auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        const QRect place = display->geometry();
+        return window->screen()
+            ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+            .toImage();
+    };
+    for (const char* text : {"00:00:09.98", "00:00:09.99", "00:00:10.01", "00:00:59.99", "00:01:00.02",
+                             "00:01:00.02", "09:59:59.99", "10:00:00.00", "10:00:00.01", "00:00:00"}) {
+        SCOPED_TRACE(text);
+        display->ShowRunningTime(QString::fromLatin1(text));
+        EXPECT_TRUE(display->DrawsCheaply());
+        EXPECT_EQ(onScreen(), look());
+    }
+    display->ShowText(QStringLiteral("00:00:00"));
+    EXPECT_EQ(onScreen(), look());
     display->ShowRunningTime(QStringLiteral("00:00:07.50"));
     display->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(display->DrawsCheaply());
