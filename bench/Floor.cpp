@@ -1,6 +1,7 @@
 // The benchmark's floor: a bare Qt 6 window with the same seven widgets in the same places and nothing
 // else. With --running it rewrites its line edit every 25 ms from a QTimer, the least a live stopwatch
-// display can cost.
+// display can cost. A click on Start reads the clock in its clicked handler, as a naive Qt stopwatch
+// would, so the benchmark can tell how long a click takes to reach such a handler.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cstring>
 
 int main(int argc, char** argv) {
@@ -27,10 +29,16 @@ int main(int argc, char** argv) {
                    {"Lap Time", 100, false},
                    {"Exit", 100, true},
                    {"Clear", 10, false}};
+    volatile long long clickedAt = 0;
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromLatin1(b.caption), &window);
         button->setGeometry(b.x, 53, 70, 40);
         button->setVisible(b.visible);
+        if (std::strcmp(b.caption, "Start") == 0) {
+            QObject::connect(button, &QPushButton::clicked, button, [&clickedAt] {
+                clickedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+            });
+        }
     }
     auto* display = new QLineEdit(QStringLiteral("00:00:00"), &window);
     display->setGeometry(10, 10, 160, 33);

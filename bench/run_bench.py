@@ -1,20 +1,33 @@
 """The stopwatch's benchmark: the real program and a floor (a bare Qt 6 window with the same seven
-widgets) measured side by side in one X session, in alternating runs, each figure printed for both with
-their ratio.
+widgets) measured side by side in one X session, in alternating rounds, each figure printed for both as
+the median of its rounds, with their ratio and the spread of the rounds.
 
-usage: run_bench.py PROGRAM FLOOR LAP_COST XGRAB XWAITMAP [--launches N] [--seconds S] [--rounds R]
-                    [--long-minutes M]
+usage: run_bench.py PROGRAM FLOOR LAP_COST XGRAB XWAITMAP CLICK_CLOCK CLOCK_READS
+                    [--launches N] [--seconds S] [--rounds R] [--clicks C] [--long-minutes M]
+
+Click to clock is the time from the X server's own time of a click (the release of the button, read
+from the XInput2 raw event of an XTEST click) to the moment at which the handler of the clicked button
+read the steady clock. The program's handler is not told anything: a shim preloaded into the measured
+process (bench/ClockReads.cpp) writes down each clock read of its main thread through the C++ library,
+and the first one after a click's server time is that click's handler reading the clock. The server
+stamps its events in whole milliseconds of CLOCK_MONOTONIC, truncated, so each figure may be up to
+1 ms longer than the true one, never shorter.
 """
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from x11session import LEFT_BUTTON, X11Session, stop, wait_for  # noqa: E402
+from x11session import LEFT_BUTTON, RIGHT_BUTTON, X11Session, stop, wait_for  # noqa: E402
+
+SAMPLE_SECONDS = 3  # The window in which the display's updates are counted, apart from the CPU window.
+
 
 def cpu_seconds(pid):
     """CPU time of all the process's threads, to the nanosecond (schedstat), not in clock ticks."""
@@ -31,10 +44,13 @@ def cpu_seconds(pid):
 def context_switches(pid):
     total = 0
     for task in os.listdir(f"/proc/{pid}/task"):
-        with open(f"/proc/{pid}/task/{task}/status") as f:
-            for line in f:
-                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                    total += int(line.split()[1])
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
     return total
 
 
@@ -46,22 +62,45 @@ def rss_kib(pid):
     return 0
 
 
-class Subject:
-    def __init__(self, name, command, title, running_command=None):
-        self.name, self.command, self.title = name, command, title
-        self.running_command = running_command or command
+def syscalls_during(pid, seconds):
+    """Starts counting the system calls of all the process's threads for that long (perf, a kernel
+    counter: the process is not traced). Returns a function that gives the count, or None without perf."""
+    if not shutil.which("perf"):
+        return lambda: None
+    counter = subprocess.Popen(["perf", "stat", "-x", ",", "-e", "raw_syscalls:sys_enter", "-p", str(pid),
+                                "--", "sleep", str(seconds)],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 
-    def launch(self, session, running=False):
-        process = subprocess.Popen(self.running_command if running else self.command, env=session.env,
+    def result():
+        _, err = counter.communicate()
+        for line in err.splitlines():
+            fields = line.split(",")
+            if len(fields) > 2 and fields[2].startswith("raw_syscalls:sys_enter"):
+                try:
+                    return int(fields[0])
+                except ValueError:
+                    return None
+        return None
+    return result
+
+
+class Subject:
+    def __init__(self, name, command, title, running_command, start_click, lap_point):
+        self.name, self.command, self.title = name, command, title
+        self.running_command = running_command
+        self.start_click = start_click  # Whether a click on the left place starts its display.
+        self.lap_point = lap_point  # Where a click reaches a handler that reads the clock, while running.
+
+    def launch(self, session, running=False, env=None):
+        process = subprocess.Popen(self.running_command if running else self.command, env=env or session.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = wait_for(lambda: (session.run("xdotool", "search", "--all", "--onlyvisible", "--pid",
                                                str(process.pid), "--name", self.title).split() or [None])[0],
                           what=f"the {self.name} window")
+        if running and self.start_click:
+            session.run("xdotool", "mousemove", "--window", window, str(LEFT_BUTTON[0]), str(LEFT_BUTTON[1]),
+                        "click", "1", check=True)
         return process, window
-
-    @staticmethod
-    def end(process):
-        stop(process)
 
 
 def launch_time(session, subject, waitmap):
@@ -74,7 +113,7 @@ def launch_time(session, subject, waitmap):
     watcher.wait()
     wait_for(lambda: session.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid),
                                  "--name", subject.title).strip(), what="the window")
-    Subject.end(process)
+    stop(process)
     return (mapped - started) * 1000
 
 
@@ -87,100 +126,214 @@ def idle_figures(session, subject, seconds):
     time.sleep(seconds)
     switches = (context_switches(process.pid) - before) / seconds
     cpu = (cpu_seconds(process.pid) - cpu_before) / seconds
-    Subject.end(process)
-    return rss, switches, cpu
+    stop(process)
+    return {"rss": rss, "idle_switches": switches, "idle_cpu": cpu * 1000}
 
 
-def running_figures(session, subject, seconds, xgrab, start_click):
+def running_figures(session, subject, seconds, xgrab):
+    """CPU, the X server's CPU, system calls and context switches over a window in which nothing else
+    looks at the display; then, apart, how many updates the display shows per second."""
+    server = session.processes[0].pid
     process, window = subject.launch(session, running=True)
-    if start_click:
-        session.run("xdotool", "mousemove", "--window", window, str(LEFT_BUTTON[0]), str(LEFT_BUTTON[1]),
-                    "click", "1", check=True)
     time.sleep(1)
-    before_cpu, before_switches = cpu_seconds(process.pid), context_switches(process.pid)
-    counted = session.run(xgrab, "--count", str(seconds), window, "10", "10", "160", "33").split()
+    counted = syscalls_during(process.pid, seconds)
+    before_cpu, before_server = cpu_seconds(process.pid), cpu_seconds(server)
+    before_switches = context_switches(process.pid)
+    time.sleep(seconds)
     cpu = (cpu_seconds(process.pid) - before_cpu) / seconds
+    server_cpu = (cpu_seconds(server) - before_server) / seconds
     switches = (context_switches(process.pid) - before_switches) / seconds
+    syscalls = counted()
     rss = rss_kib(process.pid)
-    Subject.end(process)
-    return int(counted[0]) / seconds, cpu, switches, rss
+    shown = int(session.run(xgrab, "--count", str(SAMPLE_SECONDS), window, "10", "10", "160", "33").split()[0])
+    stop(process)
+    updates = shown / SAMPLE_SECONDS
+    per_update = lambda per_second: per_second / updates if updates else float("nan")
+    figures = {"updates": updates, "cpu": cpu * 1000, "server_cpu": server_cpu * 1000, "switches": switches,
+               "switches_per_update": per_update(switches), "running_rss": rss}
+    if syscalls is not None:
+        figures["syscalls_per_update"] = per_update(syscalls / seconds)
+    return figures
 
 
-def long_run_rss(session, subject, minutes, start_click):
-    process, window = subject.launch(session, running=True)
-    if start_click:
-        session.run("xdotool", "mousemove", "--window", window, str(LEFT_BUTTON[0]), str(LEFT_BUTTON[1]),
-                    "click", "1", check=True)
-    time.sleep(2)
-    start = rss_kib(process.pid)
-    time.sleep(minutes * 60)
-    end = rss_kib(process.pid)
-    Subject.end(process)
-    return start, end
+def click_latencies(session, subject, clicks, click_clock, clock_reads):
+    """Milliseconds from each click's server time to its handler's clock read."""
+    log = tempfile.NamedTemporaryFile(prefix="davlo-clock-reads-", delete=False)
+    log.close()
+    env = dict(session.env, LD_PRELOAD=clock_reads, DAVLO_CLOCK_READS=log.name)
+    process, window = subject.launch(session, running=True, env=env)
+    time.sleep(0.5)
+    driver = subprocess.run([click_clock, window, str(subject.lap_point[0]), str(subject.lap_point[1]),
+                             str(clicks), "40"], env=session.env, capture_output=True, text=True, check=True)
+    time.sleep(0.2)
+    stop(process)
+    with open(log.name) as f:
+        reads = sorted(int(line) for line in f if line.strip())
+    os.unlink(log.name)
+    now_ms = time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1_000_000
+    # The server's time is a 32-bit count of milliseconds; place it next to ours.
+    server_ms = [now_ms - ((now_ms - int(line)) % (1 << 32)) for line in driver.stdout.split()]
+    latencies = []
+    for i, clicked in enumerate(server_ms):
+        begin = clicked * 1_000_000
+        end = server_ms[i + 1] * 1_000_000 if i + 1 < len(server_ms) else float("inf")
+        read = next((r for r in reads if begin <= r < end), None)
+        if read is not None:
+            latencies.append((read - begin) / 1e6)
+    return latencies, len(server_ms) - len(latencies), "no real-time priority" in driver.stderr
 
 
-def row(name, program, floor, unit, precision=1):
-    ratio = f"{program / floor:.2f}" if floor else ("n/a" if program else "1.00")
-    print(f"{name:<42} {program:>12.{precision}f} {floor:>12.{precision}f} {ratio:>8}  {unit}")
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, max(0, round(fraction * len(ordered)) - 1))] if ordered else float("nan")
+
+
+def ratio_text(program, floor):
+    if floor:
+        return f"{program / floor:.2f}"
+    return "n/a" if program else "1.00"
+
+
+def row(name, program, floor, unit, precision=1, spread=None):
+    line = f"{name:<44} {program:>10.{precision}f} {floor:>10.{precision}f} {ratio_text(program, floor):>7}  {unit:<6}"
+    if spread:
+        line += f"  {spread}"
+    print(line)
+
+
+def median_row(name, key, rounds, unit, precision=1):
+    """The medians of the rounds, their ratio, and the spread: each side's range and the range of the
+    ratios of the rounds, paired as they ran."""
+    program = [r[key] for r in rounds["program"] if key in r]
+    floor = [r[key] for r in rounds["floor"] if key in r]
+    if not program or not floor:
+        return
+    pm, fm = statistics.median(program), statistics.median(floor)
+    ratios = [p / f for p, f in zip(program, floor) if f]
+    spread = f"program {min(program):.{precision}f}-{max(program):.{precision}f}, " \
+             f"floor {min(floor):.{precision}f}-{max(floor):.{precision}f}"
+    if ratios:
+        spread += f", ratio {min(ratios):.2f}-{max(ratios):.2f}"
+    row(name, pm, fm, unit, precision, spread)
+    return pm, fm
+
+
+def latency_rows(label, latencies):
+    for name, pick in (("median", lambda v: statistics.median(v) if v else float("nan")),
+                       ("p99", lambda v: percentile(v, 0.99)), ("max", lambda v: max(v) if v else float("nan"))):
+        row(f"click to clock {label}, {name}", pick(latencies["program"]), pick(latencies["floor"]), "ms", 2)
+
+
+def busy_loops(count):
+    return [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)]
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("program", "floor", "lap_cost", "xgrab", "xwaitmap"):
+    for name in ("program", "floor", "lap_cost", "xgrab", "xwaitmap", "click_clock", "clock_reads"):
         parser.add_argument(name)
     parser.add_argument("--launches", type=int, default=12)
-    parser.add_argument("--seconds", type=float, default=10)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=8)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--clicks", type=int, default=100, help="clicks per subject per round, idle and loaded")
     parser.add_argument("--long-minutes", type=float, default=10)
+    parser.add_argument("--skip-lap-cost", action="store_true")
     options = parser.parse_args()
     os.environ.setdefault("DAVLO_XWMREADY", os.path.join(os.path.dirname(options.xwaitmap), "xwmready"))
 
-    program = Subject("stopwatch", [options.program], "^DAVLO StopWatch$")
-    floor = Subject("floor", [options.floor], "^Floor StopWatch$", [options.floor, "--running"])
+    program = Subject("stopwatch", [options.program], "^DAVLO StopWatch$", [options.program], True, RIGHT_BUTTON)
+    floor = Subject("floor", [options.floor], "^Floor StopWatch$", [options.floor, "--running"], False,
+                    LEFT_BUTTON)
+    subjects = {"program": program, "floor": floor}
 
-    print("== lap cost with a long list (offscreen, the real controller on the real widgets)")
+    if not options.skip_lap_cost:
+        print("== lap cost with a long list (offscreen, the real controller on the real widgets)")
+        sys.stdout.flush()
+        subprocess.run([options.lap_cost], check=True, stderr=subprocess.DEVNULL)
+
+    with open("/proc/loadavg") as f:
+        load = f.read().split()[:3]
+    print(f"\n== the program against the floor, in one X session (Xvfb + openbox); "
+          f"{os.cpu_count()} cores, load average {' '.join(load)} at the start")
     sys.stdout.flush()
-    subprocess.run([options.lap_cost], check=True, stderr=subprocess.DEVNULL)
-
     with X11Session() as session:
-        print("\n== the program against the floor, in one X session (Xvfb + openbox)")
-        launches = {program.name: [], floor.name: []}
+        launches = {"program": [], "floor": []}
         for _ in range(options.launches):
-            for subject in (program, floor):
-                launches[subject.name].append(launch_time(session, subject, options.xwaitmap))
+            for key, subject in subjects.items():
+                launches[key].append(launch_time(session, subject, options.xwaitmap))
         # Alternating rounds, each figure the median of its rounds, so that a passing disturbance of the
         # machine falls on both sides.
-        idle_rounds = {program.name: [], floor.name: []}
-        running_rounds = {program.name: [], floor.name: []}
+        rounds = {"program": [], "floor": []}
+        latencies = {"idle": {"program": [], "floor": []}, "loaded": {"program": [], "floor": []}}
+        missed = {"program": 0, "floor": 0}
+        no_real_time = False
         for _ in range(options.rounds):
-            for subject in (program, floor):
-                idle_rounds[subject.name].append(idle_figures(session, subject, options.seconds))
-            for subject, click in ((program, True), (floor, False)):
-                running_rounds[subject.name].append(
-                    running_figures(session, subject, options.seconds, options.xgrab, click))
-        median = lambda rounds: [statistics.median(values) for values in zip(*rounds)]
-        idle = {name: median(rounds) for name, rounds in idle_rounds.items()}
-        running = {name: median(rounds) for name, rounds in running_rounds.items()}
+            figures = {key: {} for key in subjects}
+            for key, subject in subjects.items():
+                figures[key].update(idle_figures(session, subject, options.seconds))
+            for key, subject in subjects.items():
+                figures[key].update(running_figures(session, subject, options.seconds, options.xgrab))
+            for key, subject in subjects.items():
+                values, lost, no_rt = click_latencies(session, subject, options.clicks, options.click_clock,
+                                                      options.clock_reads)
+                latencies["idle"][key] += values
+                missed[key] += lost
+                no_real_time |= no_rt
+            for key in subjects:
+                rounds[key].append(figures[key])
+        # Under load: one busy process per core, the driver at real-time priority.
+        loops = busy_loops(os.cpu_count())
+        try:
+            time.sleep(1)
+            for _ in range(2):
+                for key, subject in subjects.items():
+                    values, lost, no_rt = click_latencies(session, subject, options.clicks, options.click_clock,
+                                                          options.clock_reads)
+                    latencies["loaded"][key] += values
+                    missed[key] += lost
+                    no_real_time |= no_rt
+        finally:
+            for loop in loops:
+                stop(loop)
 
-        print(f"{'figure':<42} {'program':>12} {'floor':>12} {'ratio':>8}")
-        row(f"launch to window mapped, median of {options.launches}", statistics.median(launches[program.name]),
-            statistics.median(launches[floor.name]), "ms")
-        row("resident memory, idle", idle[program.name][0], idle[floor.name][0], "KiB", 0)
-        row("context switches per second, idle", idle[program.name][1], idle[floor.name][1], "/s", 2)
-        row("CPU per second, idle", idle[program.name][2] * 1000, idle[floor.name][2] * 1000, "ms/s", 2)
-        row("display updates shown per second, running", running[program.name][0], running[floor.name][0], "/s")
-        row("CPU per second, running", running[program.name][1] * 1000, running[floor.name][1] * 1000, "ms/s")
-        row("context switches per second, running", running[program.name][2], running[floor.name][2], "/s")
-        row("resident memory, running", running[program.name][3], running[floor.name][3], "KiB", 0)
+        print(f"{'figure':<44} {'program':>10} {'floor':>10} {'ratio':>7}  {'unit':<6}  spread of "
+              f"{options.rounds} rounds")
+        row(f"launch to window mapped, median of {options.launches}", statistics.median(launches["program"]),
+            statistics.median(launches["floor"]), "ms", 1,
+            f"program {min(launches['program']):.1f}-{max(launches['program']):.1f}, "
+            f"floor {min(launches['floor']):.1f}-{max(launches['floor']):.1f}")
+        median_row("resident memory, idle", "rss", rounds, "KiB", 0)
+        median_row("context switches per second, idle", "idle_switches", rounds, "/s", 2)
+        median_row("CPU per second, idle", "idle_cpu", rounds, "ms/s", 2)
+        median_row("display updates shown per second, running", "updates", rounds, "/s")
+        median_row("CPU per second, running", "cpu", rounds, "ms/s", 2)
+        median_row("X server CPU per second, running", "server_cpu", rounds, "ms/s", 2)
+        median_row("system calls per update, running", "syscalls_per_update", rounds, "", 1)
+        median_row("context switches per second, running", "switches", rounds, "/s")
+        median_row("context switches per update, running", "switches_per_update", rounds, "", 2)
+        median_row("resident memory, running", "running_rss", rounds, "KiB", 0)
+        latency_rows("idle", latencies["idle"])
+        latency_rows(f"with {os.cpu_count()} busy processes", latencies["loaded"])
+        counts = {key: (len(latencies["idle"][key]), len(latencies["loaded"][key])) for key in subjects}
+        print(f"(clicks measured idle/loaded: program {counts['program'][0]}/{counts['program'][1]}, "
+              f"floor {counts['floor'][0]}/{counts['floor'][1]}; without a clock read: program "
+              f"{missed['program']}, floor {missed['floor']}"
+              f"{'; the driver had no real-time priority' if no_real_time else ''})")
         sys.stdout.flush()
 
         if options.long_minutes > 0:
-            long = {program.name: long_run_rss(session, program, options.long_minutes, True),
-                    floor.name: long_run_rss(session, floor, options.long_minutes, False)}
+            long = {}
+            for key, subject in subjects.items():
+                process, _ = subject.launch(session, running=True)
+                time.sleep(2)
+                start = rss_kib(process.pid)
+                time.sleep(options.long_minutes * 60)
+                long[key] = (start, rss_kib(process.pid))
+                stop(process)
             minutes = f"{options.long_minutes:g} min"
-            row(f"resident memory growth over {minutes} running", long[program.name][1] - long[program.name][0],
-                long[floor.name][1] - long[floor.name][0], "KiB", 0)
-            row(f"resident memory after {minutes} running", long[program.name][1], long[floor.name][1], "KiB", 0)
+            row(f"resident memory growth over {minutes} running", long["program"][1] - long["program"][0],
+                long["floor"][1] - long["floor"][0], "KiB", 0)
+            row(f"resident memory after {minutes} running", long["program"][1], long["floor"][1], "KiB", 0)
 
 
 if __name__ == "__main__":

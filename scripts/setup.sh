@@ -9,7 +9,9 @@ test_packages="libgtest-dev python3 xvfb xdotool xclip x11-utils x11-xserver-uti
   openbox fluxbox icewm xfwm4 metacity kwin-x11 kwin-style-breeze twm
   desktop-file-utils appstream clang-format dpkg-dev file lintian
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64
-  dbus-daemon xauth"
+  dbus-daemon xauth libxi-dev libxtst-dev"
+# The benchmark counts system calls with perf; without it that figure is left out.
+bench_packages="linux-perf"
 fresh_machine_packages="debootstrap git"
 
 . "$(dirname "$0")/common.sh"
@@ -18,8 +20,9 @@ wanted=$build_packages
 for part in "$@"; do
     case $part in
         test) wanted="$wanted $test_packages" ;;
+        bench) wanted="$wanted $test_packages $bench_packages" ;;
         fresh-machine) wanted="$wanted $fresh_machine_packages" ;;
-        *) echo "setup.sh: unknown part '$part' (known: test, fresh-machine)" >&2 && exit 2 ;;
+        *) echo "setup.sh: unknown part '$part' (known: test, bench, fresh-machine)" >&2 && exit 2 ;;
     esac
 done
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -27,10 +28,12 @@
 #include <cmath>
 #include <csignal>
 #include <utility>
+#include <vector>
 
 #include "platform/WholeText.h"
 #include "platform/qt/ClipboardKeeperLaunch.h"
 #include "platform/qt/QtHeldInput.h"
+#include "platform/qt/QtTimeDisplay.h"
 #include "platform/qt/X11Placement.h"
 #include "platform/qt/X11Window.h"
 
@@ -70,6 +73,36 @@ class ButtonWidget final : public QPushButton {
                 QPushButton::keyPressEvent(event);
         }
     }
+
+    // Qt repaints a clicked button, and uploads it, before it emits clicked: the program's handler, and
+    // its clock reading, would wait for that. With updates held off for the release, the click reaches
+    // the program at once and the released button is drawn with the next update, a few milliseconds on.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const DeferredRepaint deferred(*this);
+        QPushButton::mouseReleaseEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        const DeferredRepaint deferred(*this);
+        QPushButton::keyReleaseEvent(event);
+    }
+
+  private:
+    class DeferredRepaint {
+      public:
+        explicit DeferredRepaint(QWidget& button) : button_(&button), enabled_(button.updatesEnabled()) {
+            if (enabled_) button.setUpdatesEnabled(false);
+        }
+        // Turning updates back on schedules the repaint of the whole button.
+        ~DeferredRepaint() {
+            if (enabled_ && button_) button_->setUpdatesEnabled(true);
+        }
+        DeferredRepaint(const DeferredRepaint&) = delete;
+        DeferredRepaint& operator=(const DeferredRepaint&) = delete;
+
+      private:
+        QPointer<QWidget> button_;
+        bool enabled_;
+    };
 };
 
 // The main window refuses Qt's close: a close request is only reported, and the window stays until the
@@ -89,19 +122,23 @@ class MainWindowWidget final : public QWidget {
     std::function<void()> onCloseRequest_;
 };
 
-// Runs the worker's hand-overs on the user-interface thread when their wake-up arrives.
+// Runs the worker's hand-overs on the user-interface thread when their wake-up arrives, and tells the
+// toolkit meanwhile that what it is asked to show is a running time.
 class HandOverReceiver final : public QObject {
   public:
-    explicit HandOverReceiver(HandOver& handOver) : handOver_(handOver) {}
+    HandOverReceiver(HandOver& handOver, bool& taking) : handOver_(handOver), taking_(taking) {}
 
     bool event(QEvent* event) override {
         if (event->type() != kHandOverEvent) return QObject::event(event);
+        taking_ = true;
         handOver_.TakePending();
+        taking_ = false;
         return true;
     }
 
   private:
     HandOver& handOver_;
+    bool& taking_;
 };
 
 // The signal handler's end of a pipe whose other end the event wait watches.
@@ -122,10 +159,20 @@ class QtEventRelay final : public QObject {
   public:
     QtEventRelay(QtToolkit& toolkit, QObject* parent) : QObject(parent), toolkit_(toolkit) {}
 
+    // The filter sees every event of the boxes, paints and the like forty times a second while the watch
+    // runs: it looks at the type first and keeps the ids itself, so those cost a comparison and no more.
+    void Watch(QObject* control, ControlId id) {
+        watched_.push_back({control, id});
+        control->installEventFilter(this);
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const ControlId id = watched->property(kIdProperty).toInt();
-        if (IsFocusChange(event)) {
-            toolkit_.Enqueue({EventKind::ControlEvent, id});
+        if (!IsFocusChange(event)) return false;
+        for (const auto& [control, id] : watched_) {
+            if (control == watched) {
+                toolkit_.Enqueue({EventKind::ControlEvent, id});
+                break;
+            }
         }
         return false;
     }
@@ -134,9 +181,15 @@ class QtEventRelay final : public QObject {
 
   private:
     QtToolkit& toolkit_;
+    std::vector<std::pair<const QObject*, ControlId>> watched_;
 };
 
 QtToolkit::QtToolkit() {
+    // Qt's shared-memory backing store synchronises with the X server before each paint, a round trip
+    // that also wakes Qt's reader thread. It pays off for large images; the program repaints a few
+    // kilobytes at a time, which one plain PutImage carries more cheaply, with no reply to wait for. Qt
+    // reads the variable once, when the application object connects; a value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     static char programName[] = "davlo-stopwatch";
     argv_[0] = programName;
     argv_[1] = nullptr;
@@ -146,7 +199,7 @@ QtToolkit::QtToolkit() {
     // Never inside a nested loop (a context menu, a drag): nothing there would ever replay it.
     heldInput_ = std::make_unique<QtHeldInput>(
         [this] { return !queue_.Empty() && QThread::currentThread()->loopLevel() == 0; });
-    handOverReceiver_ = new HandOverReceiver(handOver_);
+    handOverReceiver_ = new HandOverReceiver(handOver_, takingHandOver_);
     handOver_.SetWakeUp([receiver = handOverReceiver_] {
         QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));
     });
@@ -243,9 +296,9 @@ bool QtToolkit::CreateButton(ControlId id, Rect place, const std::string& captio
 
 bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
     if (!window_) return false;
-    auto* edit = new QLineEdit(FromUtf8(text), window_.get());
+    auto* edit = new QtTimeDisplay(FromUtf8(text), window_.get());
     edit->setAccessibleName(QStringLiteral("Elapsed time"));
-    edit->installEventFilter(relay_);
+    relay_->Watch(edit, id);
     // textEdited is the user's alone: setText does not raise it.
     QObject::connect(edit, &QLineEdit::textEdited, relay_, [this, id] {
         Enqueue({EventKind::ControlEvent, id});
@@ -263,7 +316,7 @@ bool QtToolkit::CreateMultiLineBox(ControlId id, Rect place) {
     edit->setTabChangesFocus(false);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    edit->installEventFilter(relay_);
+    relay_->Watch(edit, id);
     QObject::connect(edit, &QPlainTextEdit::textChanged, relay_, [this, id] {
         if (!changingList_) Enqueue({EventKind::ControlEvent, id});
     });
@@ -282,6 +335,13 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
     QWidget* control = Control(id);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(FromUtf8(text));
+    } else if (auto* display = dynamic_cast<QtTimeDisplay*>(control)) {
+        // The refresher's times take the display's cheap way; a handler's text is set as it is.
+        if (takingHandOver_) {
+            display->ShowRunningTime(FromUtf8(text));
+        } else {
+            display->ShowText(FromUtf8(text));
+        }
     } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
         line->setText(FromUtf8(text));
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {

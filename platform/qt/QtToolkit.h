@@ -85,6 +85,7 @@ class QtToolkit final : public Toolkit {
     bool waiting_ = false;  // Inside the event wait, where events from outside arrive.
     FocusPlace focusPlace_;
     bool changingList_ = false;
+    bool takingHandOver_ = false;  // A hand-over of the display refresher runs.
     HandOver handOver_;
 };
 

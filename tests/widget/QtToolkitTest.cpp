@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "app/MainWindow.h"
+#include "platform/qt/QtTimeDisplay.h"
 #include "platform/qt/QtToolkit.h"
 #include "stopwatch/Controls.h"
 #include "tests/contract/ToolkitContract.h"
@@ -378,6 +380,57 @@ TEST_F(QtToolkitTest, DestroyingTheWindowDropsWaitingEvents) {
     EXPECT_EQ(toolkit.Control(kStartButton), nullptr);
     EXPECT_EQ(toolkit.QueuedEvents(), 0u);
     toolkit.SetText(kTimeDisplay, "ignored");  // Operations on controls that are gone do nothing.
+}
+
+// The running display's cheap way draws what the line edit draws, for every kind of digit and width, and
+// hands the text over to the line edit as soon as the user can reach it.
+TEST_F(QtToolkitTest, RunningTimesLookAsTheLineEditDrawsThemAndReachTheLineEditOnFocus) {
+    auto* display = dynamic_cast<QtTimeDisplay*>(W(kTimeDisplay));
+    ASSERT_NE(display, nullptr);
+    W(kStartButton)->setFocus();
+    const auto look = [&] { return window->grab(display->geometry()).toImage(); };
+    for (const char* text : {"00:00:00.00", "00:01:01.23", "12:34:56.78", "99:59:59.99", "11:11:11.11",
+                             "47:47:47.47", "00:00:00"}) {
+        SCOPED_TRACE(text);
+        display->ShowText(QString::fromLatin1(text));
+        const QImage own = look();
+        display->ShowRunningTime(QString::fromLatin1(text));
+        EXPECT_TRUE(display->DrawsCheaply());
+        EXPECT_EQ(look(), own);
+    }
+    // One running time after another, each drawn only from its first changed character on: what reaches
+    // the window adds up to the whole picture of the last.
+    const auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        const QRect place = display->geometry();
+        return window->screen()
+            ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+            .toImage();
+    };
+    for (const char* text : {"00:00:09.98", "00:00:09.99", "00:00:10.01", "00:00:59.99", "00:01:00.02",
+                             "00:01:00.02", "09:59:59.99", "10:00:00.00", "10:00:00.01", "00:00:00"}) {
+        SCOPED_TRACE(text);
+        display->ShowRunningTime(QString::fromLatin1(text));
+        EXPECT_TRUE(display->DrawsCheaply());
+        EXPECT_EQ(onScreen(), look());
+    }
+    display->ShowText(QStringLiteral("00:00:00"));
+    EXPECT_EQ(onScreen(), look());
+    display->ShowRunningTime(QStringLiteral("00:00:07.50"));
+    display->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(display->DrawsCheaply());
+    EXPECT_EQ(display->text(), "00:00:07.50");
+    // Focused, it is the line edit itself that shows the running time, caret and all.
+    display->ShowRunningTime(QStringLiteral("00:00:07.52"));
+    EXPECT_FALSE(display->DrawsCheaply());
+    EXPECT_EQ(display->text(), "00:00:07.52");
+    // A handler's text ends the cheap way too.
+    W(kStartButton)->setFocus();
+    display->ShowRunningTime(QStringLiteral("00:00:07.55"));
+    EXPECT_TRUE(display->DrawsCheaply());
+    toolkit.SetText(kTimeDisplay, "00:00:07.56");
+    EXPECT_FALSE(display->DrawsCheaply());
+    EXPECT_EQ(display->text(), "00:00:07.56");
 }
 
 }  // namespace

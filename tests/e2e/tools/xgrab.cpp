@@ -2,10 +2,14 @@
 // can tell whether what the window shows there has changed.
 // xgrab --count SECONDS WINDOW X Y WIDTH HEIGHT: samples the rectangle as fast as the server answers for
 // that long and prints how many times it changed, and the number of samples.
+// xgrab --mask X Y WIDTH HEIGHT [--mask ...] WINDOW X Y WIDTH HEIGHT: the hash, with the pixels of each
+// masked rectangle (in the grabbed rectangle's own coordinates) left out, so that a test can compare a
+// whole window whose display is counting.
 // Prints nothing and fails when it cannot read the window.
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,12 +27,25 @@ struct Area {
     uint16_t width, height;
 };
 
-std::optional<uint64_t> Hash(xcb_connection_t* c, const Area& a) {
+struct Mask {
+    int x, y, width, height;
+};
+
+std::optional<uint64_t> Hash(xcb_connection_t* c, const Area& a, const std::vector<Mask>& masks = {}) {
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, a.window, a.x, a.y, a.width, a.height, ~0u), nullptr);
     if (!reply) return std::nullopt;
-    const uint8_t* data = xcb_get_image_data(reply);
+    uint8_t* data = xcb_get_image_data(reply);
     const int length = xcb_get_image_data_length(reply);
+    const int stride = a.height ? length / a.height : 0;
+    const int pixelBytes = a.width ? stride / a.width : 0;
+    for (const Mask& m : masks) {
+        for (int y = std::max(0, m.y); y < std::min<int>(a.height, m.y + m.height); ++y) {
+            for (int x = std::max(0, m.x); x < std::min<int>(a.width, m.x + m.width); ++x) {
+                std::memset(data + y * stride + x * pixelBytes, 0, static_cast<std::size_t>(pixelBytes));
+            }
+        }
+    }
     uint64_t hash = 1469598103934665603ull;
     for (int i = 0; i < length; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
     std::free(reply);
@@ -39,9 +57,15 @@ std::optional<uint64_t> Hash(xcb_connection_t* c, const Area& a) {
 int main(int argc, char** argv) {
     double countSeconds = 0;
     int first = 1;
+    std::vector<Mask> masks;
     if (argc > 2 && std::strcmp(argv[1], "--count") == 0) {
         countSeconds = std::atof(argv[2]);
         first = 3;
+    }
+    while (argc - first > 5 && std::strcmp(argv[first], "--mask") == 0) {
+        masks.push_back({std::atoi(argv[first + 1]), std::atoi(argv[first + 2]), std::atoi(argv[first + 3]),
+                         std::atoi(argv[first + 4])});
+        first += 5;
     }
     if (argc - first != 5) return 2;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -50,7 +74,7 @@ int main(int argc, char** argv) {
         static_cast<xcb_window_t>(std::stoul(argv[first], nullptr, 0)),
         static_cast<int16_t>(std::atoi(argv[first + 1])), static_cast<int16_t>(std::atoi(argv[first + 2])),
         static_cast<uint16_t>(std::atoi(argv[first + 3])), static_cast<uint16_t>(std::atoi(argv[first + 4]))};
-    std::optional<uint64_t> hash = Hash(c, area);
+    std::optional<uint64_t> hash = Hash(c, area, masks);
     if (!hash) return 1;
     if (countSeconds <= 0) {
         std::printf("%016llx\n", static_cast<unsigned long long>(*hash));
