@@ -23,7 +23,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "x11"))
 from x11session import LEFT_BUTTON, RIGHT_BUTTON, X11Session, stop, wait_for  # noqa: E402
 
 SAMPLE_SECONDS = 3  # The window in which the display's updates are counted, apart from the CPU window.

@@ -14,5 +14,5 @@ cmake --build "$builds/bench" -j"$(nproc)" --target davlo-stopwatch davlo-clipbo
     bench_lap_cost bench_click_clock bench_clock_reads xgrab xwaitmap xwmready >/dev/null
 b=$builds/bench
 exec python3 "$top/bench/run_bench.py" "$b/app/davlo-stopwatch" "$b/bench/bench_floor" \
-    "$b/bench/bench_lap_cost" "$b/tests/e2e/xgrab" "$b/tests/e2e/xwaitmap" "$b/bench/bench_click_clock" \
+    "$b/bench/bench_lap_cost" "$b/tests/x11/xgrab" "$b/tests/x11/xwaitmap" "$b/bench/bench_click_clock" \
     "$b/bench/bench_clock_reads.so" "$@"

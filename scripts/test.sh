@@ -52,7 +52,7 @@ QT_QPA_PLATFORM=offscreen "$builds/asan/tests/widget/widget_tests" --gtest_brief
 
 note "building the Windows version with mingw-w64 ($(first_time 45))"
 cmake -S "$top" -B "$builds/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DDAVLO_WERROR=ON -DDAVLO_XGRAB="$builds/test/tests/e2e/xgrab" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DDAVLO_WERROR=ON -DDAVLO_XGRAB="$builds/test/tests/x11/xgrab" >/dev/null
 cmake --build "$builds/windows" -j"$jobs" >/dev/null
 wine_note="about 40 s"
 [ -d "$builds/windows/wine" ] || wine_note="about 40 s, some of it to make the Wine prefix this first time"

@@ -74,14 +74,14 @@ fi
 useradd --create-home --shell /bin/sh "$user"
 # The checkout may lie where the user cannot read (under /root, say): the test runs from a copy.
 tests=$(mktemp -d)
-cp "$top/tests/package/test_installed.py" "$top/tests/e2e/x11session.py" "$tests/"
+cp "$top/tests/package/test_installed.py" "$top/tests/x11/x11session.py" "$tests/"
 chmod 755 "$tests" && chmod 644 "$tests"/*.py
 # The session waits with the test build's xwmready until the window manager manages new windows.
-if [ ! -x "$builds/test/tests/e2e/xwmready" ]; then
+if [ ! -x "$builds/test/tests/x11/xwmready" ]; then
     cmake -S "$top" -B "$builds/test" >/dev/null
     cmake --build "$builds/test" --target xwmready >/dev/null
 fi
-install -m 755 "$builds/test/tests/e2e/xwmready" "$tests/"
+install -m 755 "$builds/test/tests/x11/xwmready" "$tests/"
 note "running the installed package as the ordinary user $user under a virtual X server (a few seconds)"
 status=0
 runuser -u "$user" -- env -C "$tests" PATH=/usr/bin:/bin DAVLO_BINARY=/usr/bin/davlo-stopwatch DAVLO_XWMREADY="$tests/xwmready" \
