@@ -14,17 +14,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return atom;
-}
-
-}  // namespace
+#include "tests/x11/tools/XcbTool.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -32,11 +22,7 @@ int main(int argc, char** argv) {
     const bool confirmOnly = argc > 2 && std::strcmp(argv[2], "--confirm-without-fetching") == 0;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 1;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    const xcb_window_t window = CreateSelectionWindow(c);
     const xcb_atom_t manager = Intern(c, "CLIPBOARD_MANAGER"), clipboard = Intern(c, "CLIPBOARD"),
                      saveTargets = Intern(c, "SAVE_TARGETS"), utf8 = Intern(c, "UTF8_STRING"),
                      targets = Intern(c, "TARGETS"), property = Intern(c, "_TEST_MANAGER_DATA");

@@ -18,17 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/x11/tools/XcbTool.h"
+
 namespace {
 
 constexpr int kStallMs = 10000;
-
-xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return atom;
-}
 
 struct Answer {
     xcb_atom_t property = XCB_ATOM_NONE;
@@ -66,11 +60,7 @@ int main(int argc, char** argv) {
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 2;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    const xcb_window_t window = CreateSelectionWindow(c);
     const xcb_atom_t clipboard = Intern(c, "CLIPBOARD"), incr = Intern(c, "INCR");
     std::vector<Answer> answers(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
