@@ -177,8 +177,6 @@ class QtEventRelay final : public QObject {
         return false;
     }
 
-    static constexpr const char* kIdProperty = "davloControlId";
-
   private:
     QtToolkit& toolkit_;
     std::vector<std::pair<const QObject*, ControlId>> watched_;
@@ -275,7 +273,6 @@ void QtToolkit::SetWindowIcon() {
 
 void QtToolkit::AddControl(ControlId id, QWidget* control, Rect place) {
     control->setGeometry(place.x, place.y, place.width, place.height);
-    control->setProperty(QtEventRelay::kIdProperty, id);
     control->show();
     controls_[id] = control;
 }
@@ -342,8 +339,6 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
         } else {
             display->ShowText(FromUtf8(text));
         }
-    } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        line->setText(FromUtf8(text));
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
         changingList_ = true;
         box->setPlainText(FromUtf8(text));

@@ -70,7 +70,11 @@ class QtDriver {
     std::optional<ControlId> Focused() {
         QWidget* focus = QApplication::focusWidget();
         if (!focus) return std::nullopt;
-        return focus->property("davloControlId").toInt();
+        for (ControlId id :
+             {kStartButton, kStopButton, kLapButton, kExitButton, kClearButton, kTimeDisplay, kLapList}) {
+            if (toolkit.Control(id) == focus) return id;
+        }
+        return ControlId{0};  // The window itself, or a widget that is no control.
     }
     void Press(Key key) {
         static const std::map<Key, Qt::Key> keys = {
