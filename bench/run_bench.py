@@ -267,18 +267,23 @@ def main():
         latencies = {"idle": {"program": [], "floor": []}, "loaded": {"program": [], "floor": []}}
         missed = {"program": 0, "floor": 0}
         no_real_time = False
+
+        def measure_clicks(condition):
+            nonlocal no_real_time
+            for key, subject in subjects.items():
+                values, lost, no_rt = click_latencies(session, subject, options.clicks, options.click_clock,
+                                                      options.clock_reads)
+                latencies[condition][key] += values
+                missed[key] += lost
+                no_real_time |= no_rt
+
         for _ in range(options.rounds):
             figures = {key: {} for key in subjects}
             for key, subject in subjects.items():
                 figures[key].update(idle_figures(session, subject, options.seconds))
             for key, subject in subjects.items():
                 figures[key].update(running_figures(session, subject, options.seconds, options.xgrab))
-            for key, subject in subjects.items():
-                values, lost, no_rt = click_latencies(session, subject, options.clicks, options.click_clock,
-                                                      options.clock_reads)
-                latencies["idle"][key] += values
-                missed[key] += lost
-                no_real_time |= no_rt
+            measure_clicks("idle")
             for key in subjects:
                 rounds[key].append(figures[key])
         # Under load: one busy process per core, the driver at real-time priority.
@@ -286,12 +291,7 @@ def main():
         try:
             time.sleep(1)
             for _ in range(2):
-                for key, subject in subjects.items():
-                    values, lost, no_rt = click_latencies(session, subject, options.clicks, options.click_clock,
-                                                          options.clock_reads)
-                    latencies["loaded"][key] += values
-                    missed[key] += lost
-                    no_real_time |= no_rt
+                measure_clicks("loaded")
         finally:
             for loop in loops:
                 stop(loop)
