@@ -2,7 +2,9 @@
 // through XTEST, each held down for 30 ms and GAP_MS to GAP_MS + 25 ms apart (the jitter keeps the clicks
 // from locking onto the display's refresh period), and prints for each click the X server's time of its
 // release, taken from the XInput2 raw event: milliseconds of the server's monotonic clock, the time the
-// server gave the event. It asks for real-time scheduling first, so that on a loaded machine its own
+// server gave the event. Beside it goes the moment, in nanoseconds of the same clock, just before the driver
+// sent the release: the server cannot have stamped the release earlier, which bounds the whole
+// milliseconds from below. It asks for real-time scheduling first, so that on a loaded machine its own
 // lateness does not pace the clicks; it says so on stderr when it cannot have it.
 
 #include <X11/Xlib.h>
@@ -90,11 +92,14 @@ int main(int argc, char** argv) {
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XFlush(display);
         SleepMs(kHoldMs);
+        timespec sent{};
+        clock_gettime(CLOCK_MONOTONIC, &sent);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XFlush(display);
         const unsigned long released = ReleaseTime(display, inputOpcode);
         if (released == 0) return 1;
-        std::printf("%lu\n", released);
+        std::printf("%lu %lld\n", released,
+                    static_cast<long long>(sent.tv_sec) * 1000000000LL + sent.tv_nsec);
         std::fflush(stdout);
         SleepMs(gapMs + jitter(random));
     }

@@ -2,7 +2,7 @@
 widgets) measured side by side in one X session, in alternating rounds, each figure printed for both as
 the median of its rounds, with their ratio and the spread of the rounds.
 
-usage: run_bench.py PROGRAM FLOOR LAP_COST XGRAB XWAITMAP CLICK_CLOCK CLOCK_READS
+usage: run_bench.py PROGRAM FLOOR LAP_COST XGRAB XWAITMAP CLICK_CLOCK CLOCK_READS BARE_CLIENT
                     [--launches N] [--seconds S] [--rounds R] [--clicks C] [--long-minutes M]
 
 Click to clock is the time from the X server's own time of a click (the release of the button, read
@@ -10,8 +10,13 @@ from the XInput2 raw event of an XTEST click) to the moment at which the handler
 read the steady clock. The program's handler is not told anything: a shim preloaded into the measured
 process (bench/ClockReads.cpp) writes down each clock read of its main thread through the C++ library,
 and the first one after a click's server time is that click's handler reading the clock. The server
-stamps its events in whole milliseconds of CLOCK_MONOTONIC, truncated, so each figure may be up to
-1 ms longer than the true one, never shorter.
+stamps its events in whole milliseconds of CLOCK_MONOTONIC, truncated, so its time alone may lie up to
+1 ms before the true moment. The driver also notes, on the same clock, the moment just before it sent
+the release, and the server cannot have stamped the release before that: a click's time is the later of
+the two. Each figure may still be a little longer than the true one (by the time the request takes to
+reach the server), never shorter. The figures from the whole milliseconds alone are printed beside.
+Beside the two goes a bare X client (bench/BareClient.cpp: no toolkit, one thread, reading the clock as
+soon as the release reaches it): what this machine's X server and scheduler allow any client.
 """
 
 import argparse
@@ -119,7 +124,9 @@ def launch_time(session, subject, waitmap):
 
 def idle_figures(session, subject, seconds):
     process, _ = subject.launch(session)
-    time.sleep(2)  # Let start-up settle before looking.
+    # Let start-up settle before looking: the program stops following its window's placement once the
+    # window manager has left the frame alone for 2 s, and that is its last wake-up until the user acts.
+    time.sleep(3.5)
     rss = rss_kib(process.pid)
     before = context_switches(process.pid)
     cpu_before = cpu_seconds(process.pid)
@@ -171,16 +178,24 @@ def click_latencies(session, subject, clicks, click_clock, clock_reads):
         reads = sorted(int(line) for line in f if line.strip())
     os.unlink(log.name)
     now_ms = time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1_000_000
-    # The server's time is a 32-bit count of milliseconds; place it next to ours.
-    server_ms = [now_ms - ((now_ms - int(line)) % (1 << 32)) for line in driver.stdout.split()]
-    latencies = []
-    for i, clicked in enumerate(server_ms):
-        begin = clicked * 1_000_000
-        end = server_ms[i + 1] * 1_000_000 if i + 1 < len(server_ms) else float("inf")
+    clicks = []
+    for line in driver.stdout.splitlines():
+        server, sent = (int(field) for field in line.split())
+        # The server's time is a 32-bit count of milliseconds; place it next to ours.
+        server_ns = (now_ms - ((now_ms - server) % (1 << 32))) * 1_000_000
+        if sent >= server_ns + 1_000_000:
+            raise SystemExit("the click driver's clock is ahead of the X server's: the server is not stamping "
+                             "events with CLOCK_MONOTONIC, so its times cannot be compared with the reads")
+        clicks.append((server_ns, max(server_ns, sent)))
+    latencies = {"bounded": [], "server_ms": []}
+    for i, (server_ns, begin) in enumerate(clicks):
+        # The handler cannot read the clock before the driver sent the click, nor after the next was sent.
+        end = clicks[i + 1][1] if i + 1 < len(clicks) else float("inf")
         read = next((r for r in reads if begin <= r < end), None)
         if read is not None:
-            latencies.append((read - begin) / 1e6)
-    return latencies, len(server_ms) - len(latencies), "no real-time priority" in driver.stderr
+            latencies["bounded"].append((read - begin) / 1e6)
+            latencies["server_ms"].append((read - server_ns) / 1e6)
+    return latencies, len(clicks) - len(latencies["bounded"]), "no real-time priority" in driver.stderr
 
 
 def percentile(values, fraction):
@@ -221,7 +236,14 @@ def median_row(name, key, rounds, unit, precision=1):
 def latency_rows(label, latencies):
     for name, pick in (("median", lambda v: statistics.median(v) if v else float("nan")),
                        ("p99", lambda v: percentile(v, 0.99)), ("max", lambda v: max(v) if v else float("nan"))):
-        row(f"click to clock {label}, {name}", pick(latencies["program"]), pick(latencies["floor"]), "ms", 2)
+        program, floor = latencies["program"], latencies["floor"]
+        row(f"click to clock {label}, {name}", pick(program["bounded"]), pick(floor["bounded"]), "ms", 2,
+            f"from the server's whole ms alone: program {pick(program['server_ms']):.2f}, "
+            f"floor {pick(floor['server_ms']):.2f}")
+    bare = latencies["bare"]["bounded"]
+    if bare:
+        print(f"{'  the same for a bare X client':<44} median {statistics.median(bare):.2f}, "
+              f"p99 {percentile(bare, 0.99):.2f}, max {max(bare):.2f} ms")
 
 
 def busy_loops(count):
@@ -230,7 +252,7 @@ def busy_loops(count):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("program", "floor", "lap_cost", "xgrab", "xwaitmap", "click_clock", "clock_reads"):
+    for name in ("program", "floor", "lap_cost", "xgrab", "xwaitmap", "click_clock", "clock_reads", "bare_client"):
         parser.add_argument(name)
     parser.add_argument("--launches", type=int, default=12)
     parser.add_argument("--seconds", type=float, default=8)
@@ -245,6 +267,9 @@ def main():
     floor = Subject("floor", [options.floor], "^Floor StopWatch$", [options.floor, "--running"], False,
                     LEFT_BUTTON)
     subjects = {"program": program, "floor": floor}
+    bare = Subject("bare X client", [options.bare_client], "^Bare X client$", [options.bare_client], False,
+                   (90, 90))
+    clicked = dict(subjects, bare=bare)
 
     if not options.skip_lap_cost:
         print("== lap cost with a long list (offscreen, the real controller on the real widgets)")
@@ -264,16 +289,18 @@ def main():
         # Alternating rounds, each figure the median of its rounds, so that a passing disturbance of the
         # machine falls on both sides.
         rounds = {"program": [], "floor": []}
-        latencies = {"idle": {"program": [], "floor": []}, "loaded": {"program": [], "floor": []}}
-        missed = {"program": 0, "floor": 0}
+        latencies = {condition: {key: {"bounded": [], "server_ms": []} for key in clicked}
+                     for condition in ("idle", "loaded")}
+        missed = {key: 0 for key in clicked}
         no_real_time = False
 
         def measure_clicks(condition):
             nonlocal no_real_time
-            for key, subject in subjects.items():
+            for key, subject in clicked.items():
                 values, lost, no_rt = click_latencies(session, subject, options.clicks, options.click_clock,
                                                       options.clock_reads)
-                latencies[condition][key] += values
+                for kind, measured in values.items():
+                    latencies[condition][key][kind] += measured
                 missed[key] += lost
                 no_real_time |= no_rt
 
@@ -314,7 +341,8 @@ def main():
         median_row("resident memory, running", "running_rss", rounds, "KiB", 0)
         latency_rows("idle", latencies["idle"])
         latency_rows(f"with {os.cpu_count()} busy processes", latencies["loaded"])
-        counts = {key: (len(latencies["idle"][key]), len(latencies["loaded"][key])) for key in subjects}
+        counts = {key: (len(latencies["idle"][key]["bounded"]), len(latencies["loaded"][key]["bounded"]))
+                  for key in subjects}
         print(f"(clicks measured idle/loaded: program {counts['program'][0]}/{counts['program'][1]}, "
               f"floor {counts['floor'][0]}/{counts['floor'][1]}; without a clock read: program "
               f"{missed['program']}, floor {missed['floor']}"

@@ -11,8 +11,8 @@ use_builds_folder "$top"
 note "building the release build and the benchmark's floor (about 30 s the first time)"
 cmake -S "$top" -B "$builds/bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$builds/bench" -j"$(nproc)" --target davlo-stopwatch davlo-clipboard-keeper bench_floor \
-    bench_lap_cost bench_click_clock bench_clock_reads xgrab xwaitmap xwmready >/dev/null
+    bench_lap_cost bench_click_clock bench_clock_reads bench_bare_client xgrab xwaitmap xwmready >/dev/null
 b=$builds/bench
 exec python3 "$top/bench/run_bench.py" "$b/app/davlo-stopwatch" "$b/bench/bench_floor" \
     "$b/bench/bench_lap_cost" "$b/tests/x11/xgrab" "$b/tests/x11/xwaitmap" "$b/bench/bench_click_clock" \
-    "$b/bench/bench_clock_reads.so" "$@"
+    "$b/bench/bench_clock_reads.so" "$b/bench/bench_bare_client" "$@"
