@@ -163,16 +163,22 @@ def running_figures(session, subject, seconds, xgrab):
     return figures
 
 
-def click_latencies(session, subject, clicks, click_clock, clock_reads):
-    """Milliseconds from each click's server time to its handler's clock read."""
+def clicks_and_reads(session, subject, count, click_clock, clock_reads, watch=None):
+    """Clicks the running subject COUNT times and pairs each click with its handler's clock read. Returns
+    a list of (server time, the later of the server time and the driver's send, the read or None), all in
+    nanoseconds of CLOCK_MONOTONIC, and whether the driver lacked real-time priority. watch, if given, is
+    called with the subject's pid before the clicks and returns what to call after them."""
     log = tempfile.NamedTemporaryFile(prefix="davlo-clock-reads-", delete=False)
     log.close()
     env = dict(session.env, LD_PRELOAD=clock_reads, DAVLO_CLOCK_READS=log.name)
     process, window = subject.launch(session, running=True, env=env)
     time.sleep(0.5)
+    watched = watch(process.pid) if watch else None
     driver = subprocess.run([click_clock, window, str(subject.lap_point[0]), str(subject.lap_point[1]),
-                             str(clicks), "40"], env=session.env, capture_output=True, text=True, check=True)
+                             str(count), "40"], env=session.env, capture_output=True, text=True, check=True)
     time.sleep(0.2)
+    if watched:
+        watched()
     stop(process)
     with open(log.name) as f:
         reads = sorted(int(line) for line in f if line.strip())
@@ -187,15 +193,23 @@ def click_latencies(session, subject, clicks, click_clock, clock_reads):
             raise SystemExit("the click driver's clock is ahead of the X server's: the server is not stamping "
                              "events with CLOCK_MONOTONIC, so its times cannot be compared with the reads")
         clicks.append((server_ns, max(server_ns, sent)))
-    latencies = {"bounded": [], "server_ms": []}
+    paired = []
     for i, (server_ns, begin) in enumerate(clicks):
         # The handler cannot read the clock before the driver sent the click, nor after the next was sent.
         end = clicks[i + 1][1] if i + 1 < len(clicks) else float("inf")
-        read = next((r for r in reads if begin <= r < end), None)
-        if read is not None:
-            latencies["bounded"].append((read - begin) / 1e6)
-            latencies["server_ms"].append((read - server_ns) / 1e6)
-    return latencies, len(clicks) - len(latencies["bounded"]), "no real-time priority" in driver.stderr
+        paired.append((server_ns, begin, next((r for r in reads if begin <= r < end), None)))
+    return paired, "no real-time priority" in driver.stderr
+
+
+def click_latencies(session, subject, count, click_clock, clock_reads):
+    """Milliseconds from each click's time to its handler's clock read, bounded by the driver's send and
+    from the server's whole milliseconds alone; how many clicks had no read; whether the driver lacked
+    real-time priority."""
+    paired, no_real_time = clicks_and_reads(session, subject, count, click_clock, clock_reads)
+    read = [(server_ns, begin, r) for server_ns, begin, r in paired if r is not None]
+    latencies = {"bounded": [(r - begin) / 1e6 for _, begin, r in read],
+                 "server_ms": [(r - server_ns) / 1e6 for server_ns, _, r in read]}
+    return latencies, len(paired) - len(read), no_real_time
 
 
 def percentile(values, fraction):
