@@ -68,9 +68,8 @@ def events(data):
     return found
 
 
-def split(click, read, trace, times, main, reader):
+def split(begin, read, trace, times, main, reader):
     """The four parts of one click in ms, or None where the trace lacks a step."""
-    begin = click
     window = trace[bisect.bisect_left(times, begin):bisect.bisect_right(times, read)]
 
     def last(before, match):

@@ -247,17 +247,20 @@ def median_row(name, key, rounds, unit, precision=1):
     return pm, fm
 
 
+LATENCY_FIGURES = (("median", lambda v: statistics.median(v) if v else float("nan")),
+                   ("p99", lambda v: percentile(v, 0.99)), ("max", lambda v: max(v) if v else float("nan")))
+
+
 def latency_rows(label, latencies):
-    for name, pick in (("median", lambda v: statistics.median(v) if v else float("nan")),
-                       ("p99", lambda v: percentile(v, 0.99)), ("max", lambda v: max(v) if v else float("nan"))):
-        program, floor = latencies["program"], latencies["floor"]
+    program, floor = latencies["program"], latencies["floor"]
+    for name, pick in LATENCY_FIGURES:
         row(f"click to clock {label}, {name}", pick(program["bounded"]), pick(floor["bounded"]), "ms", 2,
             f"from the server's whole ms alone: program {pick(program['server_ms']):.2f}, "
             f"floor {pick(floor['server_ms']):.2f}")
     bare = latencies["bare"]["bounded"]
     if bare:
-        print(f"{'  the same for a bare X client':<44} median {statistics.median(bare):.2f}, "
-              f"p99 {percentile(bare, 0.99):.2f}, max {max(bare):.2f} ms")
+        figures = ", ".join(f"{name} {pick(bare):.2f}" for name, pick in LATENCY_FIGURES)
+        print(f"{'  the same for a bare X client':<44} {figures} ms")
 
 
 def busy_loops(count):

@@ -29,7 +29,6 @@ class QtHeldInput final : public QObject {
     void HoldStep(std::function<void()> step) { held_.push_back(std::move(step)); }
     // Delivers the oldest held input to the window as if it had just arrived.
     void ReplayOldest();
-    void DropAll() { held_.clear(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

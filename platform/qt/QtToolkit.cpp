@@ -390,19 +390,17 @@ bool QtToolkit::SetFont(ControlId id, const FontSpec& spec) {
     return true;
 }
 
-void QtToolkit::SetTextColour(ControlId id, Rgb colour) {
-    QWidget* control = Control(id);
-    if (!control) return;
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Text, QColor(colour.red, colour.green, colour.blue));
-    control->setPalette(palette);
-}
+void QtToolkit::SetTextColour(ControlId id, Rgb colour) { SetPaletteColour(id, QPalette::Text, colour); }
 
 void QtToolkit::SetBackgroundColour(ControlId id, Rgb colour) {
+    SetPaletteColour(id, QPalette::Base, colour);
+}
+
+void QtToolkit::SetPaletteColour(ControlId id, QPalette::ColorRole role, Rgb colour) {
     QWidget* control = Control(id);
     if (!control) return;
     QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, QColor(colour.red, colour.green, colour.blue));
+    palette.setColor(role, QColor(colour.red, colour.green, colour.blue));
     control->setPalette(palette);
 }
 

@@ -6,6 +6,7 @@
 // binding's files and the widget tests include this header.
 
 #include <QApplication>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 #include <map>
@@ -69,6 +70,7 @@ class QtToolkit final : public Toolkit {
 
     void Enqueue(Event event);
     void AddControl(ControlId id, QWidget* control, Rect place);
+    void SetPaletteColour(ControlId id, QPalette::ColorRole role, Rgb colour);
     void PlaceCentred(int clientWidth, int clientHeight);
     void HandOffClipboard();
 

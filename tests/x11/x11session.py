@@ -95,17 +95,9 @@ class X11Session:
     def set_up(self):
         self.runtime = tempfile.mkdtemp(prefix="davlo-e2e-")
         os.chmod(self.runtime, 0o700)
-        read_end, write_end = os.pipe()
-        server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.processes.append(server)
-        with os.fdopen(read_end) as announced:
-            number = announced.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
+        number = self.start_announcing(
+            lambda fd: ["Xvfb", "-displayfd", fd, "-screen", "0", f"{self.width}x{self.height}x24",
+                        "-nolisten", "tcp", "-noreset"], env=None)
         self.display = f":{number}"
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -152,18 +144,24 @@ class X11Session:
             "xprop", "-id", check.group(1), "_NET_SUPPORTING_WM_CHECK")
 
     def start_session_bus(self):
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_announcing(
+            lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                        f"--address=unix:path={self.runtime}/bus", f"--print-address={fd}"], env=self.env)
+
+    def start_announcing(self, command, env):
+        """Starts a daemon of the session that writes where it can be reached on a descriptor it is given
+        (command(fd) makes its command line), and returns that first line. Its number is its own choice,
+        so sessions side by side never collide."""
         read_end, write_end = os.pipe()
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
-                               pass_fds=(write_end,), env=self.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+        daemon = subprocess.Popen(command(str(write_end)), pass_fds=(write_end,), env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        self.processes.append(bus)
+        self.processes.append(daemon)
         with os.fdopen(read_end) as announced:
-            address = announced.readline().strip()
-        if not address:
-            raise RuntimeError("dbus-daemon did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            line = announced.readline().strip()
+        if not line:
+            raise RuntimeError(f"{command('')[0]} did not start")
+        return line
 
     def __exit__(self, *exc):
         for process in reversed(self.processes):
