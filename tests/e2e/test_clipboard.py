@@ -57,10 +57,14 @@ class AfterTheEnd(SessionTest):
     def assertHeldFor(self, expected, seconds=HELD_SECONDS):
         """The clipboard holds expected, and still does seconds after the program's end."""
         wait_for(lambda: self.session.clipboard() == (True, expected), what="the text on the clipboard")
+        def read_during_the_hold():
+            read = self.session.clipboard()
+            self.assertEqual(read, (True, expected), f"xclip: {self.session.last_read_error!r}, keepers "
+                             f"{self.session.keeper_pids()}, {time.monotonic() - self.ended:.2f} s after the end")
         while time.monotonic() < self.ended + seconds:
-            self.assertEqual(self.session.clipboard(), (True, expected))
+            read_during_the_hold()
             time.sleep(0.1)
-        self.assertEqual(self.session.clipboard(), (True, expected))
+        read_during_the_hold()
         self.assertEqual(len(self.session.keeper_pids()), 1)
 
     def read(self, *targets, hold=False):

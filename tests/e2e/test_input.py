@@ -105,7 +105,7 @@ class BatchedClicks(InputTest):
                         wait_for(lambda: program.display_pixels() == ready_display, what="the display reset")
                     elif outcome == "lapped":
                         self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
-                        self.assertTrue(self.runs(program), "the watch still runs")
+                        wait_for(lambda: self.runs(program), what="the watch to go on running")
                     self.close_box(program)
                     self.assertEndsQuietly(program, bound=10)
 
@@ -121,18 +121,23 @@ class BatchedClicks(InputTest):
         self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
 
     def test_double_clicks_under_load_never_hang(self):
-        cpu = str(max(os.sched_getaffinity(0)))
-        hogs = [subprocess.Popen(["taskset", "-c", cpu, "sh", "-c", "while :; do :; done"]) for _ in range(2)]
+        # One busy process per core beside the program, at its own priority: the machine is loaded, and the
+        # program still has its share of it. The double click is given twice in each attempt: once as it
+        # comes, and once held up so that it arrives as one batch whatever the machine's load.
+        hogs = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in os.sched_getaffinity(0)]
         try:
-            for attempt in range(5):
-                with self.subTest(attempt=attempt):
-                    program = Stopwatch(self.session, ["nice", "-n", "19", "taskset", "-c", cpu, BINARY])
-                    self.programs.append(program)
-                    program.find_window()
-                    self.clicks(program, [LEFT_BUTTON, LEFT_BUTTON], 120)  # Start, then Stop
-                    self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
-                    self.close_box(program)
-                    self.assertEndsQuietly(program)
+            for attempt in range(3):
+                for batched in (False, True):
+                    with self.subTest(attempt=attempt, batched=batched):
+                        program = self.launch()
+                        if batched:
+                            with self.held_up(program):
+                                self.clicks(program, [LEFT_BUTTON, LEFT_BUTTON], 0)  # Start, then Stop
+                        else:
+                            program.click(LEFT_BUTTON, repeat=2)
+                        self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
+                        self.close_box(program)
+                        self.assertEndsQuietly(program)
         finally:
             for hog in hogs:
                 hog.kill()

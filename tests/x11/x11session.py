@@ -180,6 +180,8 @@ class X11Session:
         """(succeeded, bytes) of `xclip -o -selection clipboard`."""
         result = subprocess.run(["xclip", "-o", "-selection", selection], env=self.env, capture_output=True,
                                 timeout=BOUND)
+        # What xclip said of the last read, for the messages of tests that a failed read fails.
+        self.last_read_error = result.stderr.decode(errors="replace").strip()
         return result.returncode == 0, result.stdout
 
     def set_clipboard(self, data, selection="clipboard"):
@@ -246,8 +248,14 @@ class Stopwatch:
             command += ["--repeat", str(repeat), "--delay", "30"]
         self.session.run(*command, str(button), check=True)
 
+    def is_active(self):
+        return self.session.run("xdotool", "getactivewindow").strip() == str(int(self.window, 0))
+
     def key(self, *keys, delay_ms=12):
         # Real key strokes (XTEST) to the active window, so the window manager's own bindings see them too.
+        # Keys go wherever the manager has put the focus: as a user looks before typing, this waits until
+        # the manager reports this window as the active one (a copy started a moment ago may not be yet).
+        wait_for(self.is_active, what="the window to be active before keys go to it")
         self.session.run("xdotool", "key", "--clearmodifiers", "--delay", str(delay_ms), *keys, check=True)
 
     def type(self, text):
@@ -262,9 +270,35 @@ class Stopwatch:
         return self.pixels((10, 10, 160, 33))
 
     def wait_exit(self, bound=BOUND):
-        """Waits for the program to end; returns (status, stdout, stderr)."""
-        out, err = self.process.communicate(timeout=bound)
+        """Waits for the program to end; returns (status, stdout, stderr). A program that does not end
+        within the bound fails the test with what it was doing then: whether its window was still there
+        and active, and where in the kernel each of its threads waited."""
+        try:
+            out, err = self.process.communicate(timeout=bound)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program did not end within {bound:.0f} s: {self.state()}") from None
         return self.process.returncode, out, err
+
+    def state(self):
+        """A line on the program's state, for failure messages."""
+        seen = []
+        if self.window:
+            try:
+                mapped = "IsViewable" in self.session.run("xwininfo", "-id", self.window, timeout=5)
+                seen.append(f"window {self.window} {'mapped' if mapped else 'not mapped'}, "
+                            f"{'active' if self.is_active() else 'not active'}")
+            except subprocess.TimeoutExpired:
+                seen.append("the X server did not answer within 5 s")
+        for task in sorted(os.listdir(f"/proc/{self.process.pid}/task")) if self.process.poll() is None else []:
+            try:
+                with open(f"/proc/{self.process.pid}/task/{task}/comm") as comm, \
+                        open(f"/proc/{self.process.pid}/task/{task}/stat") as stat, \
+                        open(f"/proc/{self.process.pid}/task/{task}/wchan") as wchan:
+                    seen.append(f"thread {comm.read().strip()} {stat.read().split(') ')[1].split()[0]} "
+                                f"in {wchan.read().strip() or '-'}")
+            except OSError:
+                pass
+        return "; ".join(seen)
 
     def kill(self):
         if self.process.poll() is None:
