@@ -81,33 +81,33 @@ class BatchedClicks(InputTest):
             for delay_ms in (120, 0):
                 with self.subTest(what, delay_ms=delay_ms):
                     self.session.set_clipboard(b"before")
-                    program = self.launch()
-                    ready_display = program.display_pixels()
-                    for point in slowly:
-                        program.click(point)
-                    wait_for(lambda: not slowly or self.runs(program), what="the watch to run")
-                    program.session.run("xdotool", "mousemove", "--window", program.window,
-                                        *self.place(program, batch[0]), check=True)
-                    with self.held_up(program):
-                        self.clicks(program, batch, delay_ms)
+                    with self.launched() as program:
+                        ready_display = program.display_pixels()
+                        for point in slowly:
+                            program.click(point)
+                        wait_for(lambda: not slowly or self.runs(program), what="the watch to run")
+                        program.session.run("xdotool", "mousemove", "--window", program.window,
+                                            *self.place(program, batch[0]), check=True)
+                        with self.held_up(program):
+                            self.clicks(program, batch, delay_ms)
 
-                    if outcome == "exited":
+                        if outcome == "exited":
+                            self.assertEndsQuietly(program)
+                            self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
+                            continue
+                        # The list is read first: the click into it is taken only after the batch.
+                        if outcome == "stopped":
+                            self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
+                            self.assertFalse(self.runs(program), "the second click stopped the watch")
+                        elif outcome == "cleared":
+                            self.assertEqual(self.listed(program), b"")
+                            # Painted a moment after the handler ran: polled, not read once.
+                            wait_for(lambda: program.display_pixels() == ready_display, what="the display reset")
+                        elif outcome == "lapped":
+                            self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
+                            wait_for(lambda: self.runs(program), what="the watch to go on running")
+                        self.close_box(program)
                         self.assertEndsQuietly(program)
-                        self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
-                        continue
-                    # The list is read first: the click into it is taken only after the batch.
-                    if outcome == "stopped":
-                        self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
-                        self.assertFalse(self.runs(program), "the second click stopped the watch")
-                    elif outcome == "cleared":
-                        self.assertEqual(self.listed(program), b"")
-                        # Painted a moment after the handler ran: polled, not read once.
-                        wait_for(lambda: program.display_pixels() == ready_display, what="the display reset")
-                    elif outcome == "lapped":
-                        self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
-                        wait_for(lambda: self.runs(program), what="the watch to go on running")
-                    self.close_box(program)
-                    self.assertEndsQuietly(program, bound=10)
 
     def test_a_close_request_behind_batched_clicks_waits_for_them(self):
         self.session.set_clipboard(b"before")
@@ -128,8 +128,7 @@ class BatchedClicks(InputTest):
         try:
             for attempt in range(3):
                 for batched in (False, True):
-                    with self.subTest(attempt=attempt, batched=batched):
-                        program = self.launch()
+                    with self.subTest(attempt=attempt, batched=batched), self.launched() as program:
                         if batched:
                             with self.held_up(program):
                                 self.clicks(program, [LEFT_BUTTON, LEFT_BUTTON], 0)  # Start, then Stop
@@ -158,28 +157,28 @@ class KeysOnButtons(InputTest):
         for what, reach, then in rows:
             with self.subTest(what):
                 self.session.set_clipboard(b"another program's")
-                program = self.launch()  # The focus starts on Start.
-                if reach:
-                    program.key(*reach)
-                program.key(*self.NAVIGATION)
-                program.key("space")
-                if then == "exits":
-                    self.assertEndsQuietly(program)
-                elif then == "starts":
-                    wait_for(lambda: self.runs(program), what="Start")
-                elif then == "stops":
-                    wait_for(lambda: not self.runs(program), what="Stop")
-                elif then == "laps":
-                    program.key("shift+Tab", "space")  # Stop, from Lap Time's place
-                    wait_for(lambda: not self.runs(program), what="Stop")
-                # Every key has been handled by now, and none reached the list: nothing was copied.
-                self.assertEqual(self.session.clipboard(), (True, b"another program's"))
-                if then in ("stops", "laps"):
-                    lines = 1 if then == "stops" else 2
-                    self.assertRegex(self.listed(program), rb"\A(" + TIME_LINE + rb"){%d}\Z" % lines)
-                if program.process.poll() is None:
-                    program.key("alt+F4")
-                    self.assertEndsQuietly(program)
+                with self.launched() as program:  # The focus starts on Start.
+                    if reach:
+                        program.key(*reach)
+                    program.key(*self.NAVIGATION)
+                    program.key("space")
+                    if then == "exits":
+                        self.assertEndsQuietly(program)
+                    elif then == "starts":
+                        wait_for(lambda: self.runs(program), what="Start")
+                    elif then == "stops":
+                        wait_for(lambda: not self.runs(program), what="Stop")
+                    elif then == "laps":
+                        program.key("shift+Tab", "space")  # Stop, from Lap Time's place
+                        wait_for(lambda: not self.runs(program), what="Stop")
+                    # Every key has been handled by now, and none reached the list: nothing was copied.
+                    self.assertEqual(self.session.clipboard(), (True, b"another program's"))
+                    if then in ("stops", "laps"):
+                        lines = 1 if then == "stops" else 2
+                        self.assertRegex(self.listed(program), rb"\A(" + TIME_LINE + rb"){%d}\Z" % lines)
+                    if program.process.poll() is None:
+                        program.key("alt+F4")
+                        self.assertEndsQuietly(program)
 
 
 class Environments(InputTest):

@@ -15,6 +15,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+from contextlib import contextmanager
 
 BINARY = os.environ.get("DAVLO_BINARY", "davlo-stopwatch")
 XGRAB = os.environ.get("DAVLO_XGRAB", "xgrab")
@@ -72,6 +73,36 @@ def wait_for(predicate, bound=BOUND, interval=0.02, what="condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {bound:.0f} s waiting for {what}")
         time.sleep(interval)
+
+
+class Image:
+    """Pixels read from a window: width, height and rows of RGB bytes."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    @staticmethod
+    def from_ppm(ppm):
+        magic, size, depth, data = ppm.split(b"\n", 3)
+        width, height = (int(v) for v in size.split())
+        if magic != b"P6" or depth != b"255" or len(data) != width * height * 3:
+            raise ValueError("not a whole binary PPM")
+        return Image(width, height, data)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def ink(self, is_ink, inset=0):
+        """(left, top, right, bottom) of the pixels for which is_ink(r, g, b) holds, at least inset pixels
+        inside the edges; None where there are none."""
+        xs, ys = [], []
+        for y in range(inset, self.height - inset):
+            for x in range(inset, self.width - inset):
+                if is_ink(*self.pixel(x, y)):
+                    xs.append(x)
+                    ys.append(y)
+        return (min(xs), min(ys), max(xs), max(ys)) if xs else None
 
 
 class X11Session:
@@ -226,7 +257,15 @@ class Stopwatch:
         wait_for(lambda: "IsViewable" in self.session.run("xwininfo", "-id", self.window), what="mapped")
         wait_for(lambda: self.session.run("xdotool", "getactivewindow").strip() == str(int(self.window, 0)),
                  what="the window to be active")
+        # Mapped is not painted: on a busy machine the first paint comes later, and until then the window
+        # shows whatever was on the screen there before (another copy's window, say).
+        wait_for(self.painted, what="the window's first paint")
         return self.window
+
+    def painted(self):
+        """Whether the display shows its green digits on black."""
+        image = self.image((10, 10, 160, 33))
+        return any(image.pixel(x, image.height // 2)[1] > 100 for x in range(image.width))
 
     def geometry(self):
         info = self.session.run("xwininfo", "-id", self.window)
@@ -266,6 +305,17 @@ class Stopwatch:
         x, y, w, h = (round(v * scale) for v in place)
         return self.session.run(XGRAB, self.window, str(x), str(y), str(w), str(h)).strip()
 
+    def image(self, place):
+        """The pixels of a place of the client area (in the 180 x 180 window's pixels, scaled as the
+        window is) as an Image."""
+        scale = self.scale()
+        x, y, w, h = (round(v * scale) for v in place)
+        result = subprocess.run([XGRAB, "--ppm", self.window, str(x), str(y), str(w), str(h)],
+                                env=self.session.env, capture_output=True, timeout=BOUND)
+        if result.returncode != 0:
+            raise AssertionError(f"could not read the pixels of {place}")
+        return Image.from_ppm(result.stdout)
+
     def display_pixels(self):
         return self.pixels((10, 10, 160, 33))
 
@@ -276,8 +326,22 @@ class Stopwatch:
         try:
             out, err = self.process.communicate(timeout=bound)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {bound:.0f} s: {self.state()}") from None
+            raise AssertionError(f"the program did not end within {bound:.0f} s: {self.state()}"
+                                 f"{self.backtraces()}") from None
         return self.process.returncode, out, err
+
+    def backtraces(self):
+        """Where each thread of a program that hangs is, when gdb is there to tell."""
+        if not shutil.which("gdb") or self.process.poll() is not None:
+            return ""
+        try:
+            result = subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt"],
+                                    capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            return ""
+        lines = [line for line in result.stdout.decode(errors="replace").splitlines()
+                 if line.startswith(("Thread ", "#"))]
+        return "\n" + "\n".join(lines)
 
     def state(self):
         """A line on the program's state, for failure messages."""
@@ -304,6 +368,9 @@ class Stopwatch:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        for pipe in (self.process.stdout, self.process.stderr):
+            if pipe:
+                pipe.close()
 
 
 class SessionTest(unittest.TestCase):
@@ -335,6 +402,16 @@ class SessionTest(unittest.TestCase):
         self.addCleanup(stop, manager)
         self.assertEqual(manager.stdout.readline(), b"ready\n")
         return saved
+
+    @contextmanager
+    def launched(self, *arguments, env=None):
+        """A program for one row of a table, ended when the row ends, pass or fail: a row that fails
+        leaves no window behind over the next row's."""
+        program = self.launch(*arguments, env=env)
+        try:
+            yield program
+        finally:
+            program.kill()
 
     def launch(self, *arguments, env=None):
         program = self.session.start(*arguments, env=env)
