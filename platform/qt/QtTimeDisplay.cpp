@@ -61,6 +61,13 @@ bool QtTimeDisplay::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
+int QtTimeDisplay::TextRoom() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() -
+           2 * kHorizontalMargin;
+}
+
 void QtTimeDisplay::ShowText(const QString& text) {
     cheap_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);

@@ -22,6 +22,8 @@ class QtTimeDisplay final : public QLineEdit {
     void ShowRunningTime(const QString& text);
     // Any other text: the line edit takes it, and the cheap way ends.
     void ShowText(const QString& text);
+    // The width that a line of text has in the box, inside its frame and margins.
+    int TextRoom() const;
     // Whether the last running time was drawn the cheap way; for the tests.
     bool DrawsCheaply() const { return cheap_; }
 

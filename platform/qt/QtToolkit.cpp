@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -32,6 +33,7 @@
 
 #include "platform/WholeText.h"
 #include "platform/qt/ClipboardKeeperLaunch.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtHeldInput.h"
 #include "platform/qt/QtTimeDisplay.h"
 #include "platform/qt/X11Placement.h"
@@ -188,12 +190,18 @@ QtToolkit::QtToolkit() {
     // kilobytes at a time, which one plain PutImage carries more cheaply, with no reply to wait for. Qt
     // reads the variable once, when the application object connects; a value the user set is kept.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // Nothing in the window grows unless the whole window is enlarged: fonts given in points and the
+    // style's measures follow 96 pixels per inch, and Qt's scaling of the window does the rest. Where Qt
+    // does not scale (scaling switched off, or a factor rounded down to 1), the window then looks exactly
+    // as at 96, instead of keeping its size while its texts grow out of their boxes.
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     static char programName[] = "davlo-stopwatch";
     argv_[0] = programName;
     argv_[1] = nullptr;
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("example.davlo.StopWatch"));
+    RegisterFaceStandIns();
     // Never inside a nested loop (a context menu, a drag): nothing there would ever replay it.
     heldInput_ = std::make_unique<QtHeldInput>(
         [this] { return !queue_.Empty() && QThread::currentThread()->loopLevel() == 0; });
@@ -280,6 +288,7 @@ void QtToolkit::AddControl(ControlId id, QWidget* control, Rect place) {
 bool QtToolkit::CreateButton(ControlId id, Rect place, const std::string& caption) {
     if (!window_) return false;
     auto* button = new ButtonWidget(FromUtf8(caption), window_.get());
+    button->setFont(FitCaption(StockGuiFont(), button->text(), place.width));
     // Space on a focused button clicks it; Return and Escape mean nothing to this window.
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
@@ -294,6 +303,7 @@ bool QtToolkit::CreateButton(ControlId id, Rect place, const std::string& captio
 bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
     if (!window_) return false;
     auto* edit = new QtTimeDisplay(FromUtf8(text), window_.get());
+    edit->setFont(StockGuiFont());
     edit->setAccessibleName(QStringLiteral("Elapsed time"));
     relay_->Watch(edit, id);
     // textEdited is the user's alone: setText does not raise it.
@@ -308,6 +318,7 @@ bool QtToolkit::CreateMultiLineBox(ControlId id, Rect place) {
     if (!window_) return false;
     // A plain-text box: inserting at the top stays cheap however long the list grows.
     auto* edit = new QPlainTextEdit(window_.get());
+    edit->setFont(StockGuiFont());
     edit->setAccessibleName(QStringLiteral("Lap times"));
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setTabChangesFocus(false);
@@ -332,6 +343,7 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
     QWidget* control = Control(id);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(FromUtf8(text));
+        button->setFont(FitCaption(StockGuiFont(), button->text(), button->width()));
     } else if (auto* display = dynamic_cast<QtTimeDisplay*>(control)) {
         // The refresher's times take the display's cheap way; a handler's text is set as it is.
         if (takingHandOver_) {
@@ -371,21 +383,33 @@ void QtToolkit::SetTooltip(ControlId id, const std::string& text) {
     control->setAccessibleDescription(plain);
 }
 
-int QtToolkit::LogicalDpiY() {
+double QtToolkit::WindowScale() const {
+    if (window_) return window_->devicePixelRatioF();
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return 0;
-    return static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+    return screen ? screen->devicePixelRatio() : 0;
+}
+
+int QtToolkit::LogicalDpiY() {
+    // What counts is how far the window is really enlarged, not what the screen reports: with Qt's
+    // scaling switched off, a screen set to 144 enlarges nothing, and the display's font must not grow.
+    const double scale = WindowScale();
+    if (scale <= 0) return 0;
+    return static_cast<int>(std::lround(96 * scale));
 }
 
 bool QtToolkit::SetFont(ControlId id, const FontSpec& spec) {
     QWidget* control = Control(id);
-    if (!control || spec.pixelHeight <= 0) return false;
+    const double scale = WindowScale();
+    if (!control || spec.pixelHeight <= 0 || scale <= 0) return false;
     QFont font(FromUtf8(spec.face));
-    font.setPixelSize(spec.pixelHeight);
+    // The height is in the window's own pixels; Qt's are those before its scaling.
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.pixelHeight / scale))));
     font.setWeight(static_cast<QFont::Weight>(spec.weight));
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
+    if (auto* display = dynamic_cast<QtTimeDisplay*>(control))
+        font = FitLongestTime(font, display->TextRoom());
     control->setFont(font);
     return true;
 }

@@ -72,6 +72,8 @@ class QtToolkit final : public Toolkit {
     void AddControl(ControlId id, QWidget* control, Rect place);
     void SetPaletteColour(ControlId id, QPalette::ColorRole role, Rgb colour);
     void PlaceCentred(int clientWidth, int clientHeight);
+    // How many of the screen's pixels one of Qt's takes in the window: 1 where Qt does not scale it.
+    double WindowScale() const;
     void HandOffClipboard();
 
     int argc_ = 1;

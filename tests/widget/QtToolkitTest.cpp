@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "app/MainWindow.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtTimeDisplay.h"
 #include "platform/qt/QtToolkit.h"
 #include "stopwatch/Controls.h"
@@ -194,11 +196,32 @@ TEST_F(QtToolkitTest, DisplayIsBoldArialGreenOnBlack) {
     EXPECT_EQ(palette.color(QPalette::Text), QColor(29, 223, 4));
     EXPECT_EQ(palette.color(QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(palette.color(QPalette::Highlight), QApplication::palette().color(QPalette::Highlight));
-    EXPECT_EQ(W(kStartButton)->font(), QApplication::font()) << "buttons keep the stock font";
+    for (ControlId id : {kStartButton, kLapList}) {
+        EXPECT_EQ(W(id)->font().family(), QApplication::font().family()) << "the desktop's family, id " << id;
+        EXPECT_EQ(W(id)->font().pixelSize(), 11) << "the stock GUI font's 8 points at 96, id " << id;
+    }
 
-    ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 30, 700}));
-    EXPECT_EQ(W(kTimeDisplay)->font().pixelSize(), 30);
+    ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 20, 700}));
+    EXPECT_EQ(W(kTimeDisplay)->font().pixelSize(), 20);
     EXPECT_EQ(W(kTimeDisplay)->size(), QSize(160, 33)) << "a font keeps the control's size";
+}
+
+TEST_F(QtToolkitTest, TheLongestTimeFitsTheDisplayWhateverTheFont) {
+    // Far too large for the box: the font is made smaller until the longest time fits, digit for digit.
+    ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 48, 700}));
+    auto* display = static_cast<QtTimeDisplay*>(W(kTimeDisplay));
+    const QFontMetricsF metrics(display->font());
+    EXPECT_LT(display->font().pixelSize(), 48);
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("00:00:00.00")), display->TextRoom());
+}
+
+TEST_F(QtToolkitTest, EveryCaptionFitsItsButtonWithRoomOnBothSides) {
+    // A caption far wider than its button, as a large desktop font would make it, is set smaller.
+    toolkit.SetText(kExitButton, "Exit+Copy Exit+Copy");
+    const QFontMetricsF metrics(W(kExitButton)->font());
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("Exit+Copy Exit+Copy")), 70 - 2 * kCaptionMarginPx);
+    toolkit.SetText(kExitButton, "Exit");
+    EXPECT_EQ(W(kExitButton)->font().pixelSize(), 11) << "a short caption takes the stock size again";
 }
 
 TEST_F(QtToolkitTest, TooltipsShowLiterallyAndTheLastOneWins) {
