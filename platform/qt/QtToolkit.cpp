@@ -35,6 +35,7 @@
 #include "platform/qt/ClipboardKeeperLaunch.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtHeldInput.h"
+#include "platform/qt/QtScreenChangeWatch.h"
 #include "platform/qt/QtTimeDisplay.h"
 #include "platform/qt/X11Placement.h"
 #include "platform/qt/X11Window.h"
@@ -252,6 +253,7 @@ bool QtToolkit::OpenMainWindow(const std::string& title, int clientWidth, int cl
     PlaceCentred(clientWidth, clientHeight);
     window_->show();
     window_->activateWindow();
+    new QtScreenChangeWatch(*window_);
     heldInput_->Watch(window_->windowHandle());
     return true;
 }

@@ -7,7 +7,8 @@ import subprocess
 import time
 import unittest
 
-from x11session import BINARY, BOUND, LEFT_BUTTON, RIGHT_BUTTON, SessionTest, X11Session, wait_for
+from x11session import (BINARY, BOUND, LEFT_BUTTON, RIGHT_BUTTON, SessionTest, X11Session, can_run_xorg_dummy,
+                        wait_for)
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 
@@ -226,6 +227,43 @@ class CentredUnderEachWindowManager(unittest.TestCase):
         for manager in ("icewm", "xfwm4"):
             with self.subTest(manager=manager):
                 self.run_under(manager, hold_manager=True)
+
+
+@unittest.skipUnless(can_run_xorg_dummy(), "needs root and Xorg's dummy driver (xserver-xorg-video-dummy)")
+class ScreenThatShrinks(unittest.TestCase):
+    """The screen shrinks from 1920 x 1200 to 1024 x 768 under the window, as when a laptop leaves its
+    large monitor."""
+
+    def test_a_window_left_off_the_screen_is_centred_again_and_a_visible_one_stays(self):
+        rows = [
+            # what, where the user has moved the window's client area first (None: not moved)
+            ("centred on the large screen, then mostly off the small one", None),
+            ("moved by the user, still wholly on the small screen", (300, 200)),
+        ]
+        for what, moved_to in rows:
+            with self.subTest(what), X11Session(1920, 1200, server="xorg-dummy") as session:
+                program = session.start()
+                try:
+                    program.find_window()
+                    wait_until_centred(program, 1920, 1200)
+                    if moved_to:
+                        session.run("xdotool", "windowmove", program.window, *map(str, moved_to), check=True)
+                        wait_for(lambda: (program.geometry()["x"], program.geometry()["y"]) == moved_to,
+                                 what="the window where the user moved it")
+                    output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
+                    session.run("xrandr", "--output", output, "--mode", "1024x768", "--fb", "1024x768", check=True)
+                    self.assertIn("1024x768 pixels", session.run("xdpyinfo"))
+                    if not moved_to:
+                        wait_until_centred(program, 1024, 768)
+                        continue
+                    # The program has taken the change once it has handled a click given after it.
+                    ready = program.display_pixels()
+                    program.click(LEFT_BUTTON)
+                    wait_for(lambda: program.display_pixels() != ready, what="Start")
+                    geometry = program.geometry()
+                    self.assertEqual((geometry["x"], geometry["y"]), moved_to)
+                finally:
+                    program.kill()
 
 
 class NoWindowToBeHad(unittest.TestCase):

@@ -7,6 +7,7 @@ Every wait polls for the condition it expects, with a generous bound: a slow mac
 slower, never red.
 """
 
+import glob
 import os
 import re
 import shutil
@@ -105,12 +106,47 @@ class Image:
         return (min(xs), min(ys), max(xs), max(ys)) if xs else None
 
 
-class X11Session:
-    """Xvfb on a free display, optionally with a window manager (a name of WINDOW_MANAGERS; True is
-    openbox) and an Xft.dpi, torn down on exit."""
+# An Xorg server on its dummy driver: unlike Xvfb's, its screen can change size with xrandr, as a laptop's
+# does when it leaves a large monitor. Xorg takes a configuration of the tests' own only from root.
+XORG_DUMMY_CONFIG = """Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "{width}x{height}"
+        Virtual {width} {height}
+    EndSubSection
+EndSection
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+EndSection
+"""
 
-    def __init__(self, width=1024, height=768, dpi=None, window_manager=True):
-        self.width, self.height, self.dpi = width, height, dpi
+
+def can_run_xorg_dummy():
+    drivers = glob.glob("/usr/lib/xorg/modules/drivers/dummy_drv.so")
+    return os.geteuid() == 0 and bool(shutil.which("Xorg")) and bool(drivers)
+
+
+class X11Session:
+    """Xvfb (or, with server="xorg-dummy", Xorg on its dummy driver) on a free display, optionally with a
+    window manager (a name of WINDOW_MANAGERS; True is openbox) and an Xft.dpi, torn down on exit."""
+
+    def __init__(self, width=1024, height=768, dpi=None, window_manager=True, server="xvfb"):
+        self.width, self.height, self.dpi, self.server = width, height, dpi, server
         self.window_manager = "openbox" if window_manager is True else window_manager
         self.processes = []
         self.manager = None
@@ -126,9 +162,17 @@ class X11Session:
     def set_up(self):
         self.runtime = tempfile.mkdtemp(prefix="davlo-e2e-")
         os.chmod(self.runtime, 0o700)
-        number = self.start_announcing(
-            lambda fd: ["Xvfb", "-displayfd", fd, "-screen", "0", f"{self.width}x{self.height}x24",
-                        "-nolisten", "tcp", "-noreset"], env=None)
+        if self.server == "xorg-dummy":
+            config = os.path.join(self.runtime, "xorg.conf")
+            with open(config, "w") as file:
+                file.write(XORG_DUMMY_CONFIG.format(width=self.width, height=self.height))
+            number = self.start_announcing(
+                lambda fd: ["Xorg", "-displayfd", fd, "-config", config, "-logfile",
+                            os.path.join(self.runtime, "xorg.log"), "-nolisten", "tcp", "-noreset"], env=None)
+        else:
+            number = self.start_announcing(
+                lambda fd: ["Xvfb", "-displayfd", fd, "-screen", "0", f"{self.width}x{self.height}x24",
+                            "-nolisten", "tcp", "-noreset"], env=None)
         self.display = f":{number}"
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
