@@ -43,8 +43,8 @@ void QtScreenChangeWatch::Check() {
     const FrameExtents extents{client.left() - frame.left(), frame.right() - client.right(),
                                client.top() - frame.top(), frame.bottom() - client.bottom()};
     const QRect area = primary->geometry();
-    const Point corner = CentredClientCorner({area.width(), area.height()}, {client.width(), client.height()},
-                                             extents);
+    const Point corner =
+        CentredClientCorner({area.width(), area.height()}, {client.width(), client.height()}, extents);
     // A shown window's frame is known to Qt, and move() places the frame's corner.
     window_->move(area.topLeft() + QPoint(corner.x - extents.left, corner.y - extents.top));
 }
