@@ -13,7 +13,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 use_builds_folder "$top"
 note "building the release build and the benchmark's floor (about 30 s the first time)"
 cmake -S "$top" -B "$builds/bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$builds/bench" -j"$(nproc)" --target davlo-stopwatch davlo-clipboard-keeper bench_floor \
+cmake --build "$builds/bench" -j"$(nproc)" --target davlo-stopwatch bench_floor \
     bench_lap_cost bench_click_clock bench_clock_reads bench_bare_client xgrab xwaitmap xwmready >/dev/null
 b=$builds/bench
 if [ "${1:-}" = --click-parts ]; then

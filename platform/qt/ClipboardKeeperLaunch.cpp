@@ -7,7 +7,6 @@
 
 #include <QClipboard>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -16,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/keeper/KeeperRole.h"
 
 extern char** environ;
 
@@ -26,16 +29,19 @@ namespace {
 // for one that hangs.
 constexpr int kKeeperStartMs = 10000;
 
-// Beside the program in the build tree; in the libexec folder once installed.
-std::string KeeperPath() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    for (const QString& candidate :
-         {folder + QStringLiteral("/davlo-clipboard-keeper"),
-          folder + QStringLiteral("/" DAVLO_KEEPER_RELATIVE_DIR "/davlo-clipboard-keeper")}) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable()) return info.canonicalFilePath().toStdString();
+// The keeper is this program's own file, in its keeper role: the file that runs now, even where it has
+// been replaced or removed since it started (an upgrade, say).
+constexpr const char* kOwnProgramFile = "/proc/self/exe";
+
+// This process's environment with the keeper's role variable added for the pipe given.
+std::vector<std::string> KeeperEnvironment(const std::string& role) {
+    std::vector<std::string> variables;
+    const std::string prefix = std::string(kKeeperRoleVariable) + "=";
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, prefix.c_str(), prefix.size()) != 0) variables.emplace_back(*variable);
     }
-    return {};
+    variables.push_back(prefix + role);
+    return variables;
 }
 
 // The window through which this program owns CLIPBOARD, as the X server sees it; none when another client
@@ -80,9 +86,8 @@ class Descriptor {
 
 bool LaunchClipboardKeeper(const std::string& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const std::string path = KeeperPath();
     const xcb_window_t owner = OwnClipboardWindow();
-    if (!clipboard || path.empty() || owner == XCB_WINDOW_NONE) return false;
+    if (!clipboard || owner == XCB_WINDOW_NONE) return false;
 
     int textPipe[2];
     int confirmPipe[2];
@@ -115,9 +120,14 @@ bool LaunchClipboardKeeper(const std::string& text) {
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    std::vector<std::string> variables = KeeperEnvironment(KeeperRoleValue(textRead.get()));
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
     char* arguments[] = {const_cast<char*>("davlo-clipboard-keeper"), nullptr};
     pid_t keeper = 0;
-    const int spawned = posix_spawn(&keeper, path.c_str(), &actions, &attributes, arguments, environ);
+    const int spawned =
+        posix_spawn(&keeper, kOwnProgramFile, &actions, &attributes, arguments, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) return false;

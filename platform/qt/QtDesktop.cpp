@@ -1,3 +1,4 @@
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QtGlobal>
@@ -8,6 +9,8 @@
 #include "platform/qt/QtPlatformChoice.h"
 #include "platform/qt/QtToolkit.h"
 #include "platform/qt/SteadyClock.h"
+#include "platform/qt/keeper/ClipboardKeeper.h"
+#include "platform/qt/keeper/KeeperRole.h"
 
 namespace davlo {
 namespace {
@@ -23,6 +26,13 @@ void DiscardMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
 void ForceStatusZero() { _exit(0); }
 
 }  // namespace
+
+std::optional<int> RunAsHelperIfStartedAsOne() {
+    if (!StartedAsClipboardKeeper()) return std::nullopt;
+    // Started from /proc/self/exe, the process would be listed as "exe".
+    prctl(PR_SET_NAME, "davlo-clipboard", 0, 0, 0);
+    return RunClipboardKeeper();
+}
 
 std::unique_ptr<Toolkit> OpenDesktopToolkit() {
     qInstallMessageHandler(DiscardMessage);

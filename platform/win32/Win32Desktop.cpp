@@ -9,6 +9,9 @@
 
 namespace davlo {
 
+// The system keeps the clipboard after the program ends: no helper of the program's own is needed.
+std::optional<int> RunAsHelperIfStartedAsOne() { return std::nullopt; }
+
 std::unique_ptr<Toolkit> OpenDesktopToolkit() {
     return std::make_unique<Win32Toolkit>(GetModuleHandleW(nullptr));
 }

@@ -1,6 +1,7 @@
 """What the clipboard holds after the program has ended, under the conditions users have: a slow X link
 for the clipboard keeper, a newer copy made while the keeper starts, pastes in progress when the keeper
-loses the clipboard, clipboard managers that save the text or only say so, and no keeper at all.
+loses the clipboard, clipboard managers that save the text or only say so, and the program's file copied
+alone.
 
 Each row of the table is one condition: Exit+Copy, the program ends, then the check.
 """
@@ -149,21 +150,20 @@ class AfterTheEnd(SessionTest):
         wait_for(lambda: not self.session.keeper_pids(), what="the keeper to leave it to the manager")
         self.assertEqual(self.session.clipboard(), (True, copied))
 
-    def without_a_keeper(self):
+    def program_file_alone(self):
+        """The program's file copied alone into an empty folder, as a user copies it to ~/bin."""
         folder = os.path.join(self.session.runtime, "alone")
         os.mkdir(folder)
         self.binary = shutil.copy(BINARY, folder)
+
+    def program_file_alone_with_a_manager(self):
+        self.program_file_alone()
         self.saved = self.start_manager()
 
-    def without_a_keeper_nor_a_managers_answer(self):
-        self.without_a_keeper()
-        stop(self.managers.pop())
-        self.saved = self.start_manager("--never-answer")
-
-    def nothing_is_kept(self, program, copied):
-        self.assertEqual(self.session.keeper_pids(), [])
-        self.assertEqual(os.path.getsize(self.saved), 0)
-        self.assertEqual(self.session.clipboard(), (False, b""))
+    def kept_by_the_program_file(self, program, copied):
+        self.assertHeldFor(copied)
+        keeper = self.session.keeper_pids()[0]
+        self.assertEqual(os.readlink(f"/proc/{keeper}/exe"), os.path.realpath(self.binary))
 
     CONDITIONS = [
         Condition("slow_x_link_for_the_keeper",
@@ -184,9 +184,9 @@ class AfterTheEnd(SessionTest):
                   after=manager_saves_nothing),
         Condition("manager_saves_and_takes_the_clipboard",
                   before=lambda test: setattr(test, "saved", test.start_manager()), after=manager_takes_it),
-        Condition("keeper_missing_a_manager_takes_it", before=without_a_keeper, after=manager_takes_it),
-        Condition("keeper_missing_the_manager_never_answers", before=without_a_keeper_nor_a_managers_answer,
-                  after=nothing_is_kept),
+        Condition("program_file_alone_keeps_the_text", before=program_file_alone, after=kept_by_the_program_file),
+        Condition("program_file_alone_a_manager_takes_it", before=program_file_alone_with_a_manager,
+                  after=manager_takes_it),
     ]
 
     def setUp(self):

@@ -202,6 +202,9 @@ class Environments(InputTest):
             ("DISPLAY, QT_QPA_PLATFORM=wayland", {**with_display, "QT_QPA_PLATFORM": "wayland"}, True),
             ("DISPLAY, QT_QPA_PLATFORM=nonsense", {**with_display, "QT_QPA_PLATFORM": "nonsense"}, True),
             ("DISPLAY and a dead WAYLAND_DISPLAY", {**with_display, "WAYLAND_DISPLAY": "wayland-none"}, True),
+            # Only the program's own launch of its clipboard keeper, which names the pipe it hands over, makes
+            # a keeper of the program: the variable alone does not.
+            ("DISPLAY and the keeper's variable", {**with_display, "DAVLO_CLIPBOARD_KEEPER_INPUT": "0:0"}, True),
             ("only a WAYLAND_DISPLAY with no compositor", {**base, "WAYLAND_DISPLAY": "wayland-none"}, False),
             ("only a WAYLAND_DISPLAY path with no compositor",
              {**base, "WAYLAND_DISPLAY": os.path.join(self.session.runtime, "nothing-here")}, False),

@@ -8,7 +8,6 @@ endif()
 
 set(expected
     usr/bin/davlo-stopwatch
-    usr/libexec/davlo-stopwatch/davlo-clipboard-keeper
     usr/share/applications/example.davlo.StopWatch.desktop
     usr/share/metainfo/example.davlo.StopWatch.metainfo.xml
     usr/share/icons/hicolor/16x16/apps/davlo-stopwatch.png

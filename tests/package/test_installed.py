@@ -27,6 +27,5 @@ class InstalledPackage(SessionTest):
         with open(f"/proc/{keeper}/status") as status:
             uid = next(line for line in status if line.startswith("Uid:")).split()[1]
         self.assertEqual(int(uid), os.getuid())
-        prefix = os.path.dirname(os.path.dirname(os.environ["DAVLO_BINARY"]))
-        self.assertEqual(os.readlink(f"/proc/{keeper}/exe"),
-                         os.path.join(prefix, "libexec/davlo-stopwatch/davlo-clipboard-keeper"))
+        # The keeper is the program's own file: the installation holds no second executable.
+        self.assertEqual(os.readlink(f"/proc/{keeper}/exe"), os.path.realpath(os.environ["DAVLO_BINARY"]))

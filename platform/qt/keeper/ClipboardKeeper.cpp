@@ -1,11 +1,4 @@
-// davlo-clipboard-keeper: goes on offering the stopwatch's clipboard text after the stopwatch has ended.
-//
-// Its input is one line with the stopwatch's selection window and the length of the text, both decimal,
-// then the text (UTF-8). It takes the CLIPBOARD selection only while the stopwatch still holds it (a copy
-// another program made meanwhile is newer and wins), confirms with "1" on its output, offers the text to a
-// clipboard manager if one runs, and then serves the text until another program takes the selection, or
-// the X server goes away. Pastes that have begun are finished before it ends. The stopwatch starts it on
-// its way out; it has no options.
+#include "platform/qt/keeper/ClipboardKeeper.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -22,6 +15,7 @@
 #include <string>
 #include <vector>
 
+namespace davlo {
 namespace {
 
 constexpr std::size_t kIncrChunkBytes = 256 * 1024;
@@ -348,7 +342,7 @@ class Keeper {
 
 }  // namespace
 
-int main() {
+int RunClipboardKeeper() {
     // The stopwatch may be gone before it reads the confirmation: that must not end the keeper.
     std::signal(SIGPIPE, SIG_IGN);
     // Nothing of the stopwatch's but the two pipes: no inherited descriptor keeps a reader waiting.
@@ -375,3 +369,5 @@ int main() {
     xcb_disconnect(connection);
     return 0;
 }
+
+}  // namespace davlo
