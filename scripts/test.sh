@@ -3,7 +3,8 @@
 # build, the unit tests again under ThreadSanitizer, the unit and widget tests under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the Windows build's tests under Wine, and as root the Debian package,
 # installed and run as an ordinary user. DAVLO_FRESH_MACHINE_TEST=1 adds, as root, the newcomer's path on
-# a freshly made Debian root (tests/fresh-machine/, some seven minutes).
+# freshly made Debian 12 and Debian 13 roots (tests/fresh-machine/, some seven minutes each on 15 cores;
+# DAVLO_FRESH_MACHINE_RELEASES="trixie" chooses one).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${DAVLO_FRESH_MACHINE_TEST:-}" = 1 ]; then
@@ -68,7 +69,9 @@ else
 fi
 if [ "${DAVLO_FRESH_MACHINE_TEST:-}" = 1 ]; then
     if [ "$(id -u)" -eq 0 ]; then
-        "$top/tests/fresh-machine/check_fresh_machine.sh"
+        for release in ${DAVLO_FRESH_MACHINE_RELEASES:-bookworm trixie}; do
+            "$top/tests/fresh-machine/check_fresh_machine.sh" "$release"
+        done
     else
         note "the fresh machine: skipped, making a Debian root needs root"
     fi

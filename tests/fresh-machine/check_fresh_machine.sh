@@ -1,5 +1,6 @@
 #!/bin/sh
-# A newcomer's first hour, on a Debian 12 root made fresh with debootstrap (minbase, plus git and sudo):
+# A newcomer's first hour, on a Debian root made fresh with debootstrap (minbase, plus git and sudo) of the
+# release given (bookworm, Debian 12, unless told otherwise; trixie is Debian 13):
 # an ordinary user clones the project and runs scripts/test.sh, which must stop and print one set-up
 # line; root runs that line exactly as printed; the user's scripts/test.sh must then pass. On copies of
 # the fresh root, taken before any of this, the README's two install paths are followed literally and
@@ -9,6 +10,12 @@
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/scripts/common.sh"
+release=${1:-bookworm}
+case $release in
+    bookworm) release_name="Debian 12" ;;
+    trixie) release_name="Debian 13" ;;
+    *) echo "check_fresh_machine.sh: unknown release '$release' (known: bookworm, trixie)" >&2 && exit 2 ;;
+esac
 mirror=${DAVLO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 user=newcomer
 checkout=/home/$user/davlo-stopwatch
@@ -111,11 +118,11 @@ logged() {  # log, then the command
 }
 
 [ -z "$(git -C "$top" status --porcelain --untracked-files=no)" ] ||
-    note "the fresh machine: the checkout has uncommitted changes; the clone tests its last commit"
+    note "the fresh machine ($release_name): the checkout has uncommitted changes; the clone tests its last commit"
 
-note "the fresh machine: making a Debian 12 minbase root with debootstrap (about a minute)"
+note "the fresh machine: making a $release_name minbase root with debootstrap (about a minute)"
 fresh=$work/fresh
-debootstrap --variant=minbase --include=git,sudo bookworm "$fresh" "$mirror" >"$logs/debootstrap" 2>&1 ||
+debootstrap --variant=minbase --include=git,sudo "$release" "$fresh" "$mirror" >"$logs/debootstrap" 2>&1 ||
     fail "debootstrap" "$logs/debootstrap"
 echo "127.0.1.1 $(hostname)" >>"$fresh/etc/hosts"
 in_root "$fresh" useradd --create-home --shell /bin/bash --groups sudo "$user"
@@ -130,7 +137,7 @@ as_user "$fresh" "git clone --quiet /var/tmp/origin.git $checkout"
 for copy in setup package buildtree; do cp -a "$fresh" "$work/$copy"; done
 for root in fresh setup package buildtree; do mount_into "$work/$root"; done
 
-note "the fresh machine: as $user, scripts/test.sh (must stop and print one set-up line)"
+note "the fresh machine ($release_name): as $user, scripts/test.sh (must stop and print one set-up line)"
 if as_user "$fresh" "cd $checkout && scripts/test.sh" >"$logs/first-test" 2>&1; then
     fail "scripts/test.sh passed on a machine without its packages" "$logs/first-test"
 fi
@@ -166,15 +173,15 @@ package_job=$!
 background="$background $!"
 buildtree_job=$!
 
-note "the fresh machine: as root, the printed line, exactly as printed: $line"
+note "the fresh machine ($release_name): as root, the printed line, exactly as printed: $line"
 in_root "$fresh" sh -c "cd $checkout && $line" >"$logs/printed-line" 2>&1 || fail "the printed line" "$logs/printed-line"
 grep 'newly installed' "$logs/printed-line" | sed 's/^/    /'
 
-note "the fresh machine: as $user, scripts/test.sh again (must pass)"
+note "the fresh machine ($release_name): as $user, scripts/test.sh again (must pass)"
 logged "$logs/second-test" as_user "$fresh" "cd $checkout && scripts/test.sh" ||
     fail "scripts/test.sh after the set-up" "$logs/second-test"
 
-note "the fresh machine: waiting for the README's install paths and the set-up as root"
+note "the fresh machine ($release_name): waiting for the README's install paths and the set-up as root"
 wait "$setup_job" || fail "sudo scripts/setup.sh test" "$logs/setup-as-root"
 sed 's/^/    /' "$logs/setup-as-root"
 in_root "$fresh" dpkg-query -W -f='${Package} ${Version}\n' | sort >"$logs/packages-printed-line"
@@ -187,4 +194,4 @@ echo "    the README's Debian package path gives a package that runs"
 wait "$buildtree_job" || fail "the README's build tree path" "$logs/readme-buildtree"
 echo "    the README's build tree path to ~/.local gives a program that runs, its menu entry by full path"
 background=""
-note "the fresh machine: passed in $(($(date +%s) - started)) s"
+note "the fresh machine ($release_name): passed in $(($(date +%s) - started)) s"
