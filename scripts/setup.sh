@@ -4,7 +4,7 @@
 # fails. With "fresh-machine" as well it adds what tests/fresh-machine/ needs to make a Debian root.
 set -eu
 
-build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-liberation2"
+build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-randr0-dev fonts-liberation2"
 test_packages="libgtest-dev python3 xvfb xdotool xclip x11-utils x11-xserver-utils procps
   openbox fluxbox icewm xfwm4 metacity kwin-x11 kwin-style-breeze twm
   desktop-file-utils appstream clang-format dpkg-dev file lintian

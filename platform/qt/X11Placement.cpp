@@ -1,6 +1,7 @@
 #include "platform/qt/X11Placement.h"
 
 #include <poll.h>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -135,6 +136,32 @@ std::optional<FrameExtents> AskForFrame(xcb_connection_t* connection, xcb_window
     }
 }
 
+// The monitor that the desktop has made primary, in device pixels, where RandR's monitors name one: a
+// screen may be split into monitors that are not outputs of their own, and Qt then knows only the output.
+struct Area {
+    Point origin;
+    Size size;
+};
+
+std::optional<Area> PrimaryMonitor(xcb_connection_t* connection, xcb_window_t root) {
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
+    if (!randr || !randr->present) return {};
+    Reply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+    if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
+        return {};
+    Reply<xcb_randr_get_monitors_reply_t> monitors(
+        xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, 1), nullptr));
+    if (!monitors) return {};
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
+         xcb_randr_monitor_info_next(&it)) {
+        if (it.data->primary && it.data->width > 0 && it.data->height > 0) {
+            return Area{{it.data->x, it.data->y}, {it.data->width, it.data->height}};
+        }
+    }
+    return {};
+}
+
 // Qt keeps a screen's origin in device pixels and scales the distances from it.
 struct Scale {
     QPoint origin;
@@ -145,7 +172,6 @@ struct Scale {
         return origin + QPoint(static_cast<int>(std::lround((device.x - origin.x()) / ratio)),
                                static_cast<int>(std::lround((device.y - origin.y()) / ratio)));
     }
-    Point FromScreenOffset(Point offset) const { return {origin.x() + offset.x, origin.y() + offset.y}; }
 };
 
 // Follows the shown window on a connection of its own until it is placed. It wakes only when the X
@@ -316,18 +342,18 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
     if (!screen) return;
     // The arithmetic is in device pixels, the window manager's own, and ends in Qt's logical pixels.
     const Scale scale{screen->geometry().topLeft(), window.devicePixelRatioF()};
-    const Size screenSize{scale.Device(screen->geometry().width()),
-                          scale.Device(screen->geometry().height())};
+    Area area{{scale.origin.x(), scale.origin.y()},
+              {scale.Device(screen->geometry().width()), scale.Device(screen->geometry().height())}};
     const Size client{scale.Device(clientSize.width()), scale.Device(clientSize.height())};
-    const Point origin{scale.origin.x(), scale.origin.y()};
+    auto onArea = [&](Point offset) { return Point{area.origin.x + offset.x, area.origin.y + offset.y}; };
     auto placeOn = [&](const CentredPlacement& placement) {
         // Once the native window exists, move() places the client area, not the frame's corner.
-        window.move(scale.ToQt(scale.FromScreenOffset(placement.First())));
+        window.move(scale.ToQt(onArea(placement.First())));
     };
 
     xcb_connection_t* qt = QtXcbConnection();
     if (!qt) {
-        placeOn(CentredPlacement(screenSize, client, FrameExtents{}));
+        placeOn(CentredPlacement(area.size, client, FrameExtents{}));
         return;
     }
     const auto clientWindow = static_cast<xcb_window_t>(window.winId());
@@ -339,10 +365,11 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        placeOn(CentredPlacement(screenSize, client, FrameExtents{}));
+        placeOn(CentredPlacement(area.size, client, FrameExtents{}));
         return;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (const std::optional<Area> primary = PrimaryMonitor(connection, root)) area = *primary;
     const Atoms atoms = InternAtoms(connection);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, clientWindow, XCB_CW_EVENT_MASK, &mask);
@@ -354,13 +381,13 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
     const FrameExtents activeFrame = ActiveWindowFrame(connection, root, atoms).value_or(FrameExtents{});
     std::optional<FrameExtents> reported = ReadExtents(connection, clientWindow, atoms);
     if (!reported && supports(atoms.requestFrameExtents)) {
-        const Point probe = scale.FromScreenOffset(CentredPlacement(screenSize, client, activeFrame).First());
+        const Point probe = onArea(CentredPlacement(area.size, client, activeFrame).First());
         reported = AskForFrame(connection, root, clientWindow, atoms, probe);
     }
     const FrameExtents guess = reported.value_or(activeFrame);
-    const CentredPlacement placement(screenSize, client, guess);
+    const CentredPlacement placement(area.size, client, guess);
     placeOn(placement);
-    new FrameWatch(window, connection, clientWindow, root, atoms, placement, origin, reported,
+    new FrameWatch(window, connection, clientWindow, root, atoms, placement, area.origin, reported,
                    supports(atoms.frameExtents));
 }
 

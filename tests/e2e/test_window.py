@@ -41,9 +41,10 @@ def frame_of_frame_window(program):
     return [left, width - client["width"] - left, top, height - client["height"] - top]
 
 
-def wait_until_centred(program, screen_width, screen_height, slack=0, frame_of=frame_extents):
+def wait_until_centred(program, screen_width, screen_height, slack=0, frame_of=frame_extents,
+                       origin=(0, 0)):
     """Waits until the client area is where the frame the manager reports puts it, the outer rectangle
-    centred (clamped to 0); returns (geometry, frame). A manager that tells the frame late gets the
+    centred (clamped to 0) on the screen, or the monitor at origin; returns (geometry, frame). A manager that tells the frame late gets the
     time it takes, and the program the time to move the window."""
     seen = {}
 
@@ -54,8 +55,8 @@ def wait_until_centred(program, screen_width, screen_height, slack=0, frame_of=f
             return None
         left, right, top, bottom = frame
         outer_width, outer_height = geometry["width"] + left + right, geometry["height"] + top + bottom
-        x = (screen_width - min(outer_width, screen_width)) // 2 + left
-        y = (screen_height - min(outer_height, screen_height)) // 2 + top
+        x = origin[0] + (screen_width - min(outer_width, screen_width)) // 2 + left
+        y = origin[1] + (screen_height - min(outer_height, screen_height)) // 2 + top
         seen.update(formula=(x, y))
         if abs(geometry["x"] - x) <= slack and abs(geometry["y"] - y) <= slack:
             return geometry, frame
@@ -264,6 +265,22 @@ class ScreenThatShrinks(unittest.TestCase):
                     self.assertEqual((geometry["x"], geometry["y"]), moved_to)
                 finally:
                     program.kill()
+
+
+@unittest.skipUnless(can_run_xorg_dummy(), "needs root and Xorg's dummy driver (xserver-xorg-video-dummy)")
+class PrimaryMonitor(unittest.TestCase):
+    def test_centred_on_the_monitor_made_primary_though_no_output_of_its_own(self):
+        # One output split into two RandR monitors, the right one primary: Qt knows only the output.
+        with X11Session(1600, 1200, server="xorg-dummy") as session:
+            output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
+            session.run("xrandr", "--setmonitor", "LEFT", "800/338x1200/317+0+0", output, check=True)
+            session.run("xrandr", "--setmonitor", "*RIGHT", "800/338x1200/317+800+0", "none", check=True)
+            program = session.start()
+            try:
+                program.find_window()
+                wait_until_centred(program, 800, 1200, origin=(800, 0))
+            finally:
+                program.kill()
 
 
 class NoWindowToBeHad(unittest.TestCase):
