@@ -100,7 +100,7 @@ class Commands(SessionTest):
         program = self.launch()
         program.click(LEFT_BUTTON)
         program.click(LEFT_BUTTON)
-        program.key("alt+F4")
+        program.close()
         self.assertEndsQuietly(program)
         self.assertEqual(self.session.clipboard(), (True, b"foreign"))
 
@@ -112,7 +112,7 @@ class Commands(SessionTest):
         wait_for(lambda: re.fullmatch(rb"(" + TIME_LINE + rb"){2}", self.session.clipboard()[1]),
                  what="the list on the clipboard")
         copied = self.session.clipboard()[1]
-        program.key("alt+F4")
+        program.close()
         self.assertEndsQuietly(program)
         self.assertEqual(self.session.clipboard(), (True, copied))
 
@@ -133,7 +133,7 @@ class Commands(SessionTest):
         program.click(DISPLAY)
         program.key("ctrl+a", "ctrl+c")
         wait_for(lambda: self.session.clipboard() == (True, b"00:00:00"), what="the copied display text")
-        program.key("alt+F4")
+        program.close()
         self.assertEndsQuietly(program)
         self.assertEqual(self.session.clipboard(), (True, b"00:00:00"))
 

@@ -116,7 +116,7 @@ class BatchedClicks(InputTest):
         wait_for(lambda: self.runs(program), what="the watch to run")
         with self.held_up(program):
             self.clicks(program, [LEFT_BUTTON, LIST])  # Stop, then into the list, which copies it
-            program.key("alt+F4")
+            program.close()
         self.assertEndsQuietly(program)
         self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
 
@@ -177,7 +177,7 @@ class KeysOnButtons(InputTest):
                         lines = 1 if then == "stops" else 2
                         self.assertRegex(self.listed(program), rb"\A(" + TIME_LINE + rb"){%d}\Z" % lines)
                     if program.process.poll() is None:
-                        program.key("alt+F4")
+                        program.close()
                         self.assertEndsQuietly(program)
 
 
@@ -191,7 +191,7 @@ class Environments(InputTest):
         except AssertionError:
             opened = False
         if opened:
-            program.key("alt+F4")
+            program.close()
         status, out, err = program.wait_exit()
         return status, out, err, opened
 

@@ -55,7 +55,7 @@ class LiveDisplay(SessionTest):
                 seen.add(program.display_pixels())
             best = max(best, len(seen))
         self.assertGreaterEqual(best, enough, "different times shown in the best second")
-        program.key("alt+F4")
+        program.close()
         self.assertEndsQuietly(program)
 
     def test_text_typed_into_the_display_is_replaced_while_running(self):
@@ -69,7 +69,7 @@ class LiveDisplay(SessionTest):
         program.click(DISPLAY)
         program.type("zz")
         wait_for(lambda: TIME.match(self.display_text(program)), what="the next update to replace the text")
-        program.key("alt+F4")
+        program.close()
         self.assertEndsQuietly(program)
 
     def test_closing_while_running_ends_promptly_with_status_zero(self):
@@ -78,7 +78,7 @@ class LiveDisplay(SessionTest):
         program.click(LEFT_BUTTON)
         wait_for(lambda: program.display_pixels() != ready, what="the display to run")
         started = time.monotonic()
-        program.key("alt+F4")
+        program.close()
         self.assertEndsQuietly(program)
         self.assertLess(time.monotonic() - started, BOUND)
         self.assertEqual(self.session.keeper_pids(), [], "nothing was copied, so nothing is kept")

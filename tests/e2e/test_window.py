@@ -120,10 +120,11 @@ class WindowAt96Dpi(SessionTest):
         first = self.launch()
         second = self.launch()
         self.assertNotEqual(first.window, second.window)
-        second.key("alt+F4")
+        # Closed by name: a key would go to whichever window the manager has made active by then.
+        second.close()
         self.assertEndsQuietly(second)
         self.assertIsNone(first.process.poll())
-        first.key("alt+F4")
+        first.close()
         self.assertEndsQuietly(first)
 
 

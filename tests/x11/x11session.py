@@ -341,6 +341,12 @@ class Stopwatch:
         wait_for(self.is_active, what="the window to be active before keys go to it")
         self.session.run("xdotool", "key", "--clearmodifiers", "--delay", str(delay_ms), *keys, check=True)
 
+    def close(self):
+        """Asks the window manager to close the window, as a taskbar's close command does: the request
+        names the window, whichever has the keyboard, and goes through no key binding."""
+        tool = os.environ.get("DAVLO_XCLOSE") or os.path.join(os.path.dirname(XGRAB), "xclose")
+        self.session.run(tool, self.window, check=True)
+
     def type(self, text):
         self.session.run("xdotool", "type", "--delay", "5", text, check=True)
 
