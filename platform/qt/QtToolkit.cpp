@@ -368,6 +368,10 @@ void QtToolkit::SetVisible(ControlId id, bool visible) {
     const Rect place{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
     if (!visible) {
         focusPlace_.Hiding(place, control->hasFocus());
+        // Qt would hand the focus of a hidden control to the next one in the tab order, often a text box,
+        // which would report gaining and losing it: the program's own change raises nothing. The control
+        // shown next in this place takes the focus instead, or no control has it.
+        if (control->hasFocus()) control->clearFocus();
     } else if (!control->isVisible() && focusPlace_.ShowingTakesFocus(place)) {
         control->setVisible(true);
         control->setFocus(Qt::OtherFocusReason);

@@ -167,12 +167,28 @@ TYPED_TEST_P(ToolkitContract, BatchedClicksComeOneEventAtATime) {
     EXPECT_EQ(first->id, kStartButton);
     this->ShowRunningLayout();
     std::optional<Event> second = this->driver.NextEvent();
-    // A focused button being hidden may move the focus through the display; that means nothing here.
-    while (second && second->id == kTimeDisplay) second = this->driver.NextEvent();
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->id, kStopButton) << "the second click acts on the button now shown there";
     this->ShowStoppedLayout();
-    for (const Event& event : this->driver.Drain()) EXPECT_EQ(event.id, kTimeDisplay);
+    EXPECT_TRUE(this->DrainIds().empty()) << "the program's own changes raise nothing";
+}
+
+// Hiding the focused button and showing its partner moves the focus between the two alone: no text box
+// on the way reports gaining or losing it.
+TYPED_TEST_P(ToolkitContract, HidingTheFocusedButtonRaisesNothing) {
+    this->driver.Focus(kStartButton);
+    this->driver.Drain();
+    this->ShowRunningLayout();
+    EXPECT_TRUE(this->DrainIds().empty());
+    EXPECT_EQ(this->driver.Focused(), kStopButton);
+    this->ShowStoppedLayout();
+    EXPECT_TRUE(this->DrainIds().empty());
+    EXPECT_EQ(this->driver.Focused(), kClearButton);
+    // Clear's steps: the display follows Clear in the tab order, so that is where the focus would go.
+    this->toolkit.SetVisible(kClearButton, false);
+    this->toolkit.SetVisible(kStartButton, true);
+    EXPECT_TRUE(this->DrainIds().empty());
+    EXPECT_EQ(this->driver.Focused(), kStartButton);
 }
 
 TYPED_TEST_P(ToolkitContract, OnlyTabAndShiftTabMoveTheFocus) {
@@ -227,6 +243,6 @@ REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ProgramsOwnChangesRaiseNothingButRe
                             ClipboardHoldsUnicodeTextAndTheEmptyTextIsAnOffer, CloseIsReportedAndRefused,
                             TheWaitTakesHandOversAndTheirTextRaisesNothing, FocusFollowsAButtonsPlace,
                             ClicksReachTheVisibleButtonOnly, BatchedClicksComeOneEventAtATime,
-                            OnlyTabAndShiftTabMoveTheFocus);
+                            OnlyTabAndShiftTabMoveTheFocus, HidingTheFocusedButtonRaisesNothing);
 
 }  // namespace davlo::contract
