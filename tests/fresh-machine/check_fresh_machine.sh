@@ -156,12 +156,15 @@ follow_readme() {  # root, block number, binary, log
         python3 xvfb openbox xdotool xclip x11-utils x11-xserver-utils procps" >>"$4" 2>&1 || return 1
     entry=$(dirname "$(dirname "$3")")/share/applications/example.davlo.StopWatch.desktop
     grep -qx "Exec=$3" "$1$entry" || { echo "$entry does not start $3" >>"$4" && return 1; }
-    # The session's check that the window manager manages new windows, built from the checkout with the
-    # compiler and the X library the README's path has just installed: that path builds no tests.
-    as_user "$1" "cd $checkout && g++ -std=c++20 -O1 -o /tmp/xwmready tests/x11/tools/xwmready.cpp \
-        \$(pkg-config --cflags --libs xcb)" >>"$4" 2>&1 || return 1
+    # The session's tools (the check that the window manager manages new windows, the pixel grab that
+    # sees the first paint), built from the checkout with the compiler and the X library the README's
+    # path has just installed: that path builds no tests.
+    for tool in xwmready xgrab; do
+        as_user "$1" "cd $checkout && g++ -std=c++20 -O1 -o /tmp/$tool tests/x11/tools/$tool.cpp \
+            \$(pkg-config --cflags --libs xcb)" >>"$4" 2>&1 || return 1
+    done
     as_user "$1" "cd $checkout/tests/package && DAVLO_BINARY=$3 DAVLO_XWMREADY=/tmp/xwmready \
-        PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_installed" >>"$4" 2>&1
+        DAVLO_XGRAB=/tmp/xgrab PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_installed" >>"$4" 2>&1
 }
 (
     { code=0; as_user "$work/setup" "cd $checkout && sudo scripts/setup.sh test" 2>&1 || code=$?; echo "ended: $code"; } |

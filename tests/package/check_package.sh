@@ -76,16 +76,17 @@ useradd --create-home --shell /bin/sh "$user"
 tests=$(mktemp -d)
 cp "$top/tests/package/test_installed.py" "$top/tests/x11/x11session.py" "$tests/"
 chmod 755 "$tests" && chmod 644 "$tests"/*.py
-# The session waits with the test build's xwmready until the window manager manages new windows.
-if [ ! -x "$builds/test/tests/x11/xwmready" ]; then
+# The session's tools from the test build: xwmready waits until the window manager manages new windows,
+# xgrab looks for the window's first paint.
+if [ ! -x "$builds/test/tests/x11/xwmready" ] || [ ! -x "$builds/test/tests/x11/xgrab" ]; then
     cmake -S "$top" -B "$builds/test" >/dev/null
-    cmake --build "$builds/test" --target xwmready >/dev/null
+    cmake --build "$builds/test" --target xwmready xgrab >/dev/null
 fi
-install -m 755 "$builds/test/tests/x11/xwmready" "$tests/"
+install -m 755 "$builds/test/tests/x11/xwmready" "$builds/test/tests/x11/xgrab" "$tests/"
 note "running the installed package as the ordinary user $user under a virtual X server (a few seconds)"
 status=0
 runuser -u "$user" -- env -C "$tests" PATH=/usr/bin:/bin DAVLO_BINARY=/usr/bin/davlo-stopwatch DAVLO_XWMREADY="$tests/xwmready" \
-    PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_installed || status=$?
+    DAVLO_XGRAB="$tests/xgrab" PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_installed || status=$?
 
 note "removing the package"
 quietly apt-get remove -y -qq -o DPkg::Lock::Timeout=300 "$package"
