@@ -52,7 +52,7 @@ TEST(BuildMainWindow, FontHeightFollowsTheDisplayDpi) {
     const struct {
         int dpi;
         int pixels;
-    } cases[] = {{96, 24}, {120, 30}, {144, 36}, {72, 18}, {100, 25}, {0, 24}};
+    } cases[] = {{96, 24}, {120, 30}, {144, 36}, {72, 18}, {100, 25}, {110, 28}, {106, 27}, {0, 24}};
     for (const auto& c : cases) {
         EXPECT_EQ(DisplayFontPixelHeight(c.dpi), c.pixels) << c.dpi << " dpi";
         FakeToolkit toolkit;

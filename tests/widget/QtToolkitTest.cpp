@@ -314,12 +314,23 @@ TEST_F(QtToolkitTest, BatchedInputActsOnWhatTheHandlerBeforeItLeft) {
         row.batch();
         std::vector<ControlId> taken;
         while (const std::optional<Event> event = toolkit.TakeEventIfAny()) {
-            // The display's focus events, from a focused button being hidden, mean nothing to the program.
-            if (event->id != kTimeDisplay) taken.push_back(event->id);
+            taken.push_back(event->id);
             handle(event->id);
         }
         EXPECT_EQ(taken, row.expected);
     }
+}
+
+// Keys given while an event waits are held and replayed after it, modifiers and all: Ctrl+A still
+// selects the whole list instead of typing an "a" into it.
+TEST_F(QtToolkitTest, HeldKeysKeepTheirModifiers) {
+    toolkit.SetText(kLapList, "12:34");
+    ClickAt({80, 130});  // Into the list: its focus event waits to be taken.
+    ASSERT_EQ(toolkit.QueuedEvents(), 1u);
+    QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(DrainIds(), (std::vector<ControlId>{kLapList})) << "selecting changes nothing";
+    EXPECT_EQ(List()->toPlainText(), "12:34");
+    EXPECT_EQ(List()->textCursor().selectedText(), "12:34");
 }
 
 TEST_F(QtToolkitTest, SpaceClicksAFocusedButtonAndReturnOrEscapeDoNothing) {
