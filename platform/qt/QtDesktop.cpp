@@ -35,6 +35,9 @@ std::optional<int> RunAsHelperIfStartedAsOne() {
 }
 
 std::unique_ptr<Toolkit> OpenDesktopToolkit() {
+    // Qt's debugging aids that turn its warnings into an abort after the handler has seen them as mere
+    // warnings: the program prints nothing and ends with status 0 whatever Qt would say.
+    for (const char* fatal : {"QT_FATAL_WARNINGS", "QT_FATAL_CRITICALS"}) qunsetenv(fatal);
     qInstallMessageHandler(DiscardMessage);
     std::atexit(ForceStatusZero);
 

@@ -198,6 +198,7 @@ class Environments(InputTest):
     def test_the_platform_is_x11_with_a_display_and_otherwise_a_silent_end(self):
         base = {key: value for key, value in self.session.env.items() if key != "DISPLAY"}
         with_display = self.session.env
+        without_runtime = {key: value for key, value in with_display.items() if key != "XDG_RUNTIME_DIR"}
         rows = [
             ("DISPLAY, QT_QPA_PLATFORM=wayland", {**with_display, "QT_QPA_PLATFORM": "wayland"}, True),
             ("DISPLAY, QT_QPA_PLATFORM=nonsense", {**with_display, "QT_QPA_PLATFORM": "nonsense"}, True),
@@ -205,6 +206,10 @@ class Environments(InputTest):
             # Only the program's own launch of its clipboard keeper, which names the pipe it hands over, makes
             # a keeper of the program: the variable alone does not.
             ("DISPLAY and the keeper's variable", {**with_display, "DAVLO_CLIPBOARD_KEEPER_INPUT": "0:0"}, True),
+            # Qt's own debugging aids that would turn its warnings into an abort, with a session that makes
+            # Qt warn (no XDG_RUNTIME_DIR): the status stays 0 and nothing is printed.
+            ("DISPLAY, QT_FATAL_WARNINGS=1", {**without_runtime, "QT_FATAL_WARNINGS": "1"}, True),
+            ("DISPLAY, QT_FATAL_CRITICALS=1", {**without_runtime, "QT_FATAL_CRITICALS": "1"}, True),
             ("only a WAYLAND_DISPLAY with no compositor", {**base, "WAYLAND_DISPLAY": "wayland-none"}, False),
             ("only a WAYLAND_DISPLAY path with no compositor",
              {**base, "WAYLAND_DISPLAY": os.path.join(self.session.runtime, "nothing-here")}, False),
