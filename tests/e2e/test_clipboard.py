@@ -35,10 +35,12 @@ def latin1(utf8):
 
 class Condition:
     """One row: the list to paste first (bytes), what to add to the program's environment, what to do
-    before the program starts, while it ends, and after it has ended."""
+    before the program starts, while it ends, and after it has ended; whether the program leads a process
+    group of its own, as one started from a terminal does."""
 
-    def __init__(self, name, paste=b"", env=None, before=None, during=None, after=None, ends="quietly"):
-        self.name, self.paste, self.env = name, paste, env or {}
+    def __init__(self, name, paste=b"", env=None, before=None, during=None, after=None, ends="quietly",
+                 own_group=False):
+        self.name, self.paste, self.env, self.own_group = name, paste, env or {}, own_group
         self.before = before or (lambda test: None)
         self.during = during or (lambda test, program: None)
         self.after = after
@@ -140,6 +142,16 @@ class AfterTheEnd(SessionTest):
         self.assertReadInFull(reader, prefix, [copied, latin1(copied)])
         self.assertEqual(len(self.session.keeper_pids()), 1)
 
+    def terminal_closed_after_the_end(self, program, copied):
+        # The terminal the program was started from closes after the program has ended: its whole process
+        # group is hung up. The keeper leads a session of its own, so the text stays.
+        wait_for(lambda: self.session.clipboard() == (True, copied), what="the keeper to offer the list")
+        try:
+            os.killpg(program.process.pid, signal.SIGHUP)
+        except ProcessLookupError:
+            pass  # Nobody is left in the program's group.
+        self.assertHeldFor(copied)
+
     def manager_saves_nothing(self, program, copied):
         self.assertHeldFor(copied)
 
@@ -179,6 +191,7 @@ class AfterTheEnd(SessionTest):
                   after=frozen_reader_while_another_program_copies),
         Condition("two_incr_transfers_to_one_window", paste=pasted_list(1_000_000),
                   after=two_transfers_to_one_window),
+        Condition("terminal_closed_after_the_end", own_group=True, after=terminal_closed_after_the_end),
         Condition("manager_confirms_without_fetching",
                   before=lambda test: setattr(test, "saved", test.start_manager("--confirm-without-fetching")),
                   after=manager_saves_nothing),
@@ -206,7 +219,7 @@ class AfterTheEnd(SessionTest):
             env["LD_PRELOAD"] = SLOW_X_LINK
         if "SLOW_X_DELAY_MS" in condition.env:
             self.open_gate()
-        program = self.session.start(env=env, binary=self.binary)
+        program = self.session.start(env=env, binary=self.binary, own_group=condition.own_group)
         self.programs.append(program)
         program.find_window()
 

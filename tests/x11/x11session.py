@@ -277,17 +277,20 @@ class X11Session:
                 pass
         return pids
 
-    def start(self, *arguments, env=None, binary=BINARY):
-        return Stopwatch(self, [binary, *arguments], env)
+    def start(self, *arguments, env=None, binary=BINARY, own_group=False):
+        """The program, started as from a terminal; own_group makes it the leader of a process group of
+        its own, as a terminal's shell does."""
+        return Stopwatch(self, [binary, *arguments], env, own_group)
 
 
 class Stopwatch:
     """The real program, started as a user would, and the user's hands on it."""
 
-    def __init__(self, session, command, env=None):
+    def __init__(self, session, command, env=None, own_group=False):
         self.session = session
         self.process = subprocess.Popen(command, env=env or session.env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        process_group=0 if own_group else None)
         self.window = None
 
     def find_window(self):
