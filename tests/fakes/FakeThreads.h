@@ -1,14 +1,13 @@
 #pragma once
 
-// Worker threads for tests: real std::threads, or none at all when the test makes creation fail. Joining
-// one may be made to cost time on a fake clock, so that a test can tell what was read before the join.
+// Worker threads for tests: real std::threads, or none at all when the test makes creation fail. A join
+// can be made to do something of the test's, so that a test can tell what happened before it.
 
 #include <atomic>
 #include <functional>
 #include <thread>
 
 #include "platform/Threads.h"
-#include "tests/fakes/FakeClock.h"
 
 namespace davlo::testing {
 
@@ -18,7 +17,7 @@ class FakeThreads final : public Threads {
         ++startAttempts;
         if (failCreation) return nullptr;
         return std::make_unique<Worker>(std::move(body), [this] {
-            if (clockAdvancedByJoin) clockAdvancedByJoin->Advance(joinCostMs);
+            if (onJoin) onJoin();
         });
     }
     // The desktop's timer resolution is no business of the tests.
@@ -26,9 +25,9 @@ class FakeThreads final : public Threads {
 
     bool failCreation = false;
     std::atomic<int> startAttempts{0};
-    // Where set, each join moves this clock on by joinCostMs, as a real join takes time.
-    FakeClock* clockAdvancedByJoin = nullptr;
-    double joinCostMs = 0;
+    // Where set, runs on the joining thread after each join: to make a join take time on a fake clock, or
+    // to note when it happened.
+    std::function<void()> onJoin;
 
   private:
     class Worker final : public WorkerThread {

@@ -88,8 +88,7 @@ TEST_F(ControllerTest, StopShowsAndRecordsTheFinalTimeAndExitCopiesAll) {
 TEST_F(ControllerTest, StopReadsTheClockBeforeEndingTheRefresher) {
     // A live display whose end takes half a second on the clock: the final time is the one read before.
     threads.failCreation = false;
-    threads.clockAdvancedByJoin = &clock;
-    threads.joinCostMs = 500;
+    threads.onJoin = [this] { clock.Advance(500); };
     Do(kStartButton);
     At(2);
     toolkit.calls.clear();

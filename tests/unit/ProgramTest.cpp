@@ -46,6 +46,16 @@ TEST_F(ProgramTest, CloseRequestEndsTheLoopWithoutCopying) {
     EXPECT_EQ(toolkit.calls.back(), "DestroyMainWindow");
 }
 
+TEST_F(ProgramTest, TheEndEndsTheRefresherBeforeItDestroysTheWindow) {
+    // The window is closed while the watch runs: its worker is joined while the window still exists.
+    threads.onJoin = [this] { toolkit.calls.push_back("JoinWorker"); };
+    toolkit.Click(kStartButton);
+    toolkit.Close();
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(Count("JoinWorker"), 1u);
+    EXPECT_LT(IndexOf("JoinWorker"), IndexOf("DestroyMainWindow"));
+}
+
 TEST(FakeToolkitTest, ALoopThatIgnoresCloseRequestsFailsAfterAFewEmptyWaits) {
     FakeToolkit toolkit;
     toolkit.Click(kStartButton);
