@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/X11Window.h"
+#include "platform/qt/XcbUtil.h"
 #include "platform/qt/keeper/KeeperRole.h"
 
 extern char** environ;
@@ -47,17 +49,10 @@ std::vector<std::string> KeeperEnvironment(const std::string& role) {
 // The window through which this program owns CLIPBOARD, as the X server sees it; none when another client
 // owns it already (Qt may not have heard of that yet) or when this is not X11.
 xcb_window_t OwnClipboardWindow() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = QtXcbConnection();
     if (!connection) return XCB_WINDOW_NONE;
-    const char name[] = "CLIPBOARD";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr),
-        &std::free);
-    if (!atom) return XCB_WINDOW_NONE;
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
-        &std::free);
+    const xcb::Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, xcb::InternAtom(connection, "CLIPBOARD")), nullptr));
     // Every id a client creates carries its connection's base.
     const xcb_setup_t* setup = xcb_get_setup(connection);
     if (!owner || (owner->owner & ~setup->resource_id_mask) != setup->resource_id_base)

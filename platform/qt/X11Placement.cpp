@@ -21,6 +21,7 @@
 
 #include "platform/CentredPlacement.h"
 #include "platform/qt/X11Window.h"
+#include "platform/qt/XcbUtil.h"
 
 namespace davlo {
 namespace {
@@ -36,11 +37,7 @@ constexpr int kQuietMs = 2000;
 // The watch ends after this long in any case.
 constexpr int kWatchMs = 60000;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using xcb::Reply;
 
 struct Atoms {
     xcb_atom_t supported = XCB_ATOM_NONE;
@@ -52,15 +49,7 @@ struct Atoms {
 Atoms InternAtoms(xcb_connection_t* connection) {
     const char* const names[] = {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
                                  "_NET_ACTIVE_WINDOW"};
-    xcb_intern_atom_cookie_t cookies[std::size(names)];
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
-    }
-    xcb_atom_t atoms[std::size(names)];
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    const auto atoms = xcb::InternAtoms(connection, names);
     return {atoms[0], atoms[1], atoms[2], atoms[3]};
 }
 

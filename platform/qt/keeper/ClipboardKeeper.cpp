@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/XcbUtil.h"
+
 namespace davlo {
 namespace {
 
@@ -25,42 +27,27 @@ constexpr std::chrono::milliseconds kStalledTransfer{10000};
 
 using SteadyClock = std::chrono::steady_clock;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using EventPtr = std::unique_ptr<xcb_generic_event_t, FreeDeleter>;
-
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using EventPtr = xcb::Event;
+using xcb::Reply;
 
 struct Atoms {
     xcb_atom_t clipboard, targets, timestamp, utf8, textPlainUtf8, text, incr, manager, saveTargets,
         saveProperty, stampProperty;
 };
 
-// All names in one round trip: over a slow link every round trip counts.
 Atoms InternAll(xcb_connection_t* c) {
-    const char* names[] = {"CLIPBOARD",
-                           "TARGETS",
-                           "TIMESTAMP",
-                           "UTF8_STRING",
-                           "text/plain;charset=utf-8",
-                           "TEXT",
-                           "INCR",
-                           "CLIPBOARD_MANAGER",
-                           "SAVE_TARGETS",
-                           "_DAVLO_SAVE_TARGETS",
-                           "_DAVLO_TIMESTAMP"};
-    constexpr std::size_t kCount = sizeof names / sizeof names[0];
-    xcb_intern_atom_cookie_t cookies[kCount];
-    for (std::size_t i = 0; i < kCount; ++i) {
-        cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
-    }
-    xcb_atom_t atoms[kCount];
-    for (std::size_t i = 0; i < kCount; ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
-        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    const char* const names[] = {"CLIPBOARD",
+                                 "TARGETS",
+                                 "TIMESTAMP",
+                                 "UTF8_STRING",
+                                 "text/plain;charset=utf-8",
+                                 "TEXT",
+                                 "INCR",
+                                 "CLIPBOARD_MANAGER",
+                                 "SAVE_TARGETS",
+                                 "_DAVLO_SAVE_TARGETS",
+                                 "_DAVLO_TIMESTAMP"};
+    const auto atoms = xcb::InternAtoms(c, names);
     return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
             atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
 }

@@ -1,20 +1,14 @@
 #pragma once
 
-// What the tests' clipboard tools share: an atom by name, and the invisible window through which a
-// selection is asked for or owned, which hears of changes to its own properties.
+// What the tests' clipboard tools share beyond the program's own xcb helpers: an atom by name, and the
+// invisible window through which a selection is asked for or owned, which hears of changes to its own
+// properties.
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
+#include "platform/qt/XcbUtil.h"
 
-inline xcb_atom_t Intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return atom;
-}
+inline xcb_atom_t Intern(xcb_connection_t* c, const char* name) { return davlo::xcb::InternAtom(c, name); }
 
 inline xcb_window_t CreateSelectionWindow(xcb_connection_t* c) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
