@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "platform/qt/BootTimeClock.h"
 #include "platform/qt/PosixThreads.h"
 #include "platform/qt/QtToolkit.h"
-#include "platform/qt/SteadyClock.h"
 #include "stopwatch/Controls.h"
 #include "stopwatch/DisplayRefresher.h"
 #include "stopwatch/StopwatchController.h"
@@ -29,7 +29,7 @@ double MicrosecondsPer(Clock::duration d, int count) {
 int main() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     davlo::QtToolkit toolkit;
-    davlo::SteadyClock clock;
+    davlo::BootTimeClock clock;
     davlo::PosixThreads threads;
     davlo::DisplayRefresher refresher(toolkit, clock, threads);
     davlo::StopwatchController controller(toolkit, clock, refresher);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/X11Window.h"
+#include "platform/qt/X11Connection.h"
 #include "platform/qt/XcbUtil.h"
 #include "platform/qt/keeper/KeeperRole.h"
 

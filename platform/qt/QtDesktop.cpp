@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "platform/Desktop.h"
+#include "platform/qt/BootTimeClock.h"
 #include "platform/qt/PosixThreads.h"
 #include "platform/qt/QtPlatformChoice.h"
 #include "platform/qt/QtToolkit.h"
-#include "platform/qt/SteadyClock.h"
 #include "platform/qt/keeper/ClipboardKeeper.h"
 #include "platform/qt/keeper/KeeperRole.h"
 
@@ -49,7 +49,7 @@ std::unique_ptr<Toolkit> OpenDesktopToolkit() {
     return toolkit;
 }
 
-std::unique_ptr<Clock> OpenDesktopClock() { return std::make_unique<SteadyClock>(); }
+std::unique_ptr<Clock> OpenDesktopClock() { return std::make_unique<BootTimeClock>(); }
 
 std::unique_ptr<Threads> OpenDesktopThreads() { return std::make_unique<PosixThreads>(); }
 

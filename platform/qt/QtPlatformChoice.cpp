@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/qt/X11Window.h"
+#include "platform/qt/X11Connection.h"
 
 namespace davlo {
 namespace {

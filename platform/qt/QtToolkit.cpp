@@ -37,8 +37,8 @@
 #include "platform/qt/QtHeldInput.h"
 #include "platform/qt/QtScreenChangeWatch.h"
 #include "platform/qt/QtTimeDisplay.h"
+#include "platform/qt/X11Connection.h"
 #include "platform/qt/X11Placement.h"
-#include "platform/qt/X11Window.h"
 
 namespace davlo {
 namespace {

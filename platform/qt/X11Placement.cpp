@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/CentredPlacement.h"
-#include "platform/qt/X11Window.h"
+#include "platform/qt/X11Connection.h"
 #include "platform/qt/XcbUtil.h"
 
 namespace davlo {

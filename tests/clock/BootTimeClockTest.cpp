@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/qt/SteadyClock.h"
+#include "platform/qt/BootTimeClock.h"
 
 namespace davlo {
 namespace {
@@ -32,7 +32,7 @@ struct Bracketed {
     long long bootAfterMs;
 };
 
-Bracketed ReadBracketed(SteadyClock& clock) {
+Bracketed ReadBracketed(BootTimeClock& clock) {
     Bracketed reading{};
     reading.bootBeforeMs = KernelClockMs(CLOCK_BOOTTIME);
     reading.clockMs = clock.NowMs();
@@ -40,8 +40,8 @@ Bracketed ReadBracketed(SteadyClock& clock) {
     return reading;
 }
 
-TEST(SteadyClock, AdvancesWithTheBootClock) {
-    SteadyClock clock;
+TEST(BootTimeClock, AdvancesWithTheBootClock) {
+    BootTimeClock clock;
     const Bracketed first = ReadBracketed(clock);
     // Only lets time pass: the verdict does not depend on how long this takes.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -59,9 +59,9 @@ TEST(SteadyClock, AdvancesWithTheBootClock) {
     EXPECT_GE(spanMs, 30.0);
 }
 
-TEST(SteadyClock, NeverGoesBackAcrossTwoThreads) {
+TEST(BootTimeClock, NeverGoesBackAcrossTwoThreads) {
     constexpr int kReadsPerThread = 300000;
-    SteadyClock clock;
+    BootTimeClock clock;
     // The latest reading any thread has published: a reading taken after seeing it may not be earlier.
     std::atomic<double> latestMs{clock.NowMs()};
     std::atomic<int> backwards{0};
@@ -133,7 +133,7 @@ constexpr long long kSuspendSeconds = 600;
     const int space = open("/proc/self/ns/time_for_children", O_RDONLY);
     if (space < 0) Answer(out, seen, "/proc/self/ns/time_for_children");
 
-    SteadyClock clock;
+    BootTimeClock clock;
     const double beforeMs = clock.NowMs();
     const long long monotonicBeforeMs = KernelClockMs(CLOCK_MONOTONIC);
     if (setns(space, CLONE_NEWTIME) != 0) Answer(out, seen, "entering the time namespace");
@@ -143,7 +143,7 @@ constexpr long long kSuspendSeconds = 600;
     Answer(out, seen, nullptr);
 }
 
-TEST(SteadyClock, CountsASuspendSimulatedByATimeNamespace) {
+TEST(BootTimeClock, CountsASuspendSimulatedByATimeNamespace) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();

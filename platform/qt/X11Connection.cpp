@@ -1,4 +1,4 @@
-#include "platform/qt/X11Window.h"
+#include "platform/qt/X11Connection.h"
 
 #include <xcb/xcb.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/SteadyClock.h"
+#include "platform/qt/BootTimeClock.h"
 
 #include <time.h>
 
@@ -15,9 +15,9 @@ clockid_t ChooseClock() {
 
 }  // namespace
 
-SteadyClock::SteadyClock() : clockId_(ChooseClock()) {}
+BootTimeClock::BootTimeClock() : clockId_(ChooseClock()) {}
 
-double SteadyClock::NowMs() {
+double BootTimeClock::NowMs() {
     timespec reading{};
     clock_gettime(clockId_, &reading);
     const long long wholeMs = static_cast<long long>(reading.tv_sec) * 1000 + reading.tv_nsec / 1000000;

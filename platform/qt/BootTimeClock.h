@@ -11,9 +11,9 @@
 
 namespace davlo {
 
-class SteadyClock final : public Clock {
+class BootTimeClock final : public Clock {
   public:
-    SteadyClock();
+    BootTimeClock();
     // Whole milliseconds from the clock's origin (about when the machine started); the part of a
     // millisecond that has not yet passed is dropped, so a reading never runs ahead of the clock.
     double NowMs() override;
