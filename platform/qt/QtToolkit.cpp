@@ -1,8 +1,5 @@
 #include "platform/qt/QtToolkit.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -17,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -25,9 +21,7 @@
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <utility>
 #include <vector>
 
@@ -36,6 +30,7 @@
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtHeldInput.h"
 #include "platform/qt/QtScreenChangeWatch.h"
+#include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTimeDisplay.h"
 #include "platform/qt/X11Connection.h"
 #include "platform/qt/X11Placement.h"
@@ -144,16 +139,6 @@ class HandOverReceiver final : public QObject {
     bool& taking_;
 };
 
-// The signal handler's end of a pipe whose other end the event wait watches.
-int signalPipeWrite = -1;
-
-void OnTerminationSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(signalPipeWrite, &byte, 1);
-    errno = saved;
-}
-
 }  // namespace
 
 // Turns the focus changes of the text boxes into control events. Their edits arrive through signals.
@@ -213,22 +198,7 @@ QtToolkit::QtToolkit() {
 }
 
 void QtToolkit::TakeTerminationSignals() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    signalPipeWrite = ends[1];
-    auto* notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, fd = ends[0]] {
-        char bytes[16];
-        while (read(fd, bytes, sizeof bytes) > 0) {
-        }
-        Enqueue({EventKind::CloseRequest, 0});
-    });
-    signalWatch_.reset(notifier);
-    struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+    signalWatch_ = std::make_unique<QtTerminationSignals>([this] { Enqueue({EventKind::CloseRequest, 0}); });
 }
 
 QtToolkit::~QtToolkit() {

@@ -22,6 +22,7 @@ namespace davlo {
 
 class QtEventRelay;
 class QtHeldInput;
+class QtTerminationSignals;
 
 class QtToolkit final : public Toolkit {
   public:
@@ -82,7 +83,7 @@ class QtToolkit final : public Toolkit {
     std::unique_ptr<QWidget> window_;
     QtEventRelay* relay_ = nullptr;  // Owned by window_.
     QObject* handOverReceiver_ = nullptr;
-    std::unique_ptr<QObject> signalWatch_;
+    std::unique_ptr<QtTerminationSignals> signalWatch_;
     std::map<ControlId, QPointer<QWidget>> controls_;
     EventQueue queue_;
     std::unique_ptr<QtHeldInput> heldInput_;
