@@ -16,7 +16,8 @@ class HandOver {
     using Work = std::function<void()>;
 
     // The binding's wake-up: called on the worker thread after each post, it must make the
-    // user-interface thread call TakePending soon. It must not block.
+    // user-interface thread call TakePending soon. It must not block. Set it before any worker starts:
+    // it is read by the worker without a lock.
     void SetWakeUp(std::function<void()> wakeUp);
 
     // User-interface thread, before a worker starts: forgets that an earlier worker finished.

@@ -20,7 +20,9 @@ class Threads {
     virtual ~Threads() = default;
     // Starts body on a new thread at once. Null when no thread can be created.
     virtual std::unique_ptr<WorkerThread> StartWorker(std::function<void()> body) = 0;
-    // Asks the system for 1 ms timer resolution for the rest of the process.
+    // Asks the system for 1 ms timer resolution for the rest of the process. On Windows that setting is
+    // the whole process's (and, before Windows 10 2004, the whole system's); on Linux each worker is
+    // created with a fine timer slack of its own instead, and this does nothing.
     virtual void RaiseTimerResolution() = 0;
 };
 

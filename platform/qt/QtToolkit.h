@@ -1,9 +1,21 @@
 #pragma once
 
-// The Toolkit on Qt 6 Widgets. Control events and close requests go into the program's own queue in the
-// order they came and leave it one per wait; the program's own changes raise nothing. Input that arrives
-// while an event waits to be taken is held and replayed after its handler ran, one event at a time. Only the
-// binding's files and the widget tests include this header.
+// The Toolkit on Qt 6 Widgets, on X11 (and, as well as it can, on Wayland). Only the binding's files, the
+// widget tests and the benchmark (the cost of a lap) include this header.
+//
+// What it does:
+// - control events and close requests go into the program's own queue in the order they came and leave it
+//   one per wait; the program's own changes raise nothing, but for removing all lines of the list, which is
+//   reported like an edit;
+// - input that arrives while an event waits to be taken is held and replayed after its handler ran, one
+//   event at a time, so a batched double click acts on what the first click left;
+// - on X11: the window is kept on top, centred with the frame its manager draws, centred again when the
+//   screens change under it, and the clipboard's text outlives the program through the keeper, which runs
+//   from the program's own file;
+// - the buttons and the list take the desktop's font family at 8 points; nothing grows where Qt does not
+//   enlarge the window.
+// What it cannot do: without X11 (on Wayland) the window is neither kept on top nor centred, and what the
+// program copied is left to the compositor once the program has ended.
 
 #include <QApplication>
 #include <QPalette>

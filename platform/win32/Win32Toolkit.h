@@ -1,10 +1,19 @@
 #pragma once
 
-// The Toolkit on Win32: the system's push buttons, edit box, rich edit box and tooltip control. Control
-// notifications and close requests go into the program's own queue in the order they came and leave it one
-// per wait, also when a message sent from another thread or program raised them; a click still queued when
-// its button is hidden is dropped. The program's own changes raise nothing. Only the binding's files and its
-// tests include this.
+// The Toolkit on Win32: the system's push buttons, edit box, rich edit box and tooltip control. Only the
+// binding's files and its tests include this.
+//
+// What it does:
+// - control notifications and close requests go into the program's own queue in the order they came and
+//   leave it one per wait, also when a message sent from another thread or program raised them; the
+//   program's own changes raise nothing, but for removing all lines of the list, which is reported like an
+//   edit;
+// - a click still queued when its button is hidden is dropped (there is no held input as on Qt: the
+//   system delivers one message at a time);
+// - the window is topmost and centred by the system's own means; the clipboard outlives the program
+//   through the system, so no keeper is needed.
+// What it cannot do: it knows nothing of the desktop's font or scale beyond what the system gives a program
+// that declares no DPI awareness.
 
 #include <windows.h>
 
