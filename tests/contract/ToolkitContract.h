@@ -93,6 +93,24 @@ TYPED_TEST_P(ToolkitContract, ProgramsOwnChangesRaiseNothingButRemovingAllLines)
     EXPECT_EQ(kit.ReadWholeText(kLapList), "");
 }
 
+// An id that names no control: every operation on it does nothing, reads as empty and raises nothing.
+TYPED_TEST_P(ToolkitContract, OperationsOnAnUnknownIdDoNothing) {
+    Toolkit& kit = this->toolkit;
+    constexpr ControlId kUnknown = 77;
+    kit.SetText(kUnknown, "text");
+    kit.SetVisible(kUnknown, true);
+    kit.SetVisible(kUnknown, false);
+    kit.SetTooltip(kUnknown, "tip");
+    EXPECT_FALSE(kit.SetFont(kUnknown, FontSpec{"Arial", 24, 700}));
+    kit.SetTextColour(kUnknown, Rgb{1, 2, 3});
+    kit.SetBackgroundColour(kUnknown, Rgb{4, 5, 6});
+    kit.InsertLineAtTop(kUnknown, "00:00:01.00");
+    kit.RemoveAllLines(kUnknown);
+    EXPECT_EQ(kit.ReadWholeText(kUnknown), "");
+    EXPECT_TRUE(this->driver.Drain().empty());
+    EXPECT_EQ(kit.ReadWholeText(kLapList), "") << "the list is untouched";
+}
+
 TYPED_TEST_P(ToolkitContract, InsertedLinesGoOnTopWithTheCaretAfterTheBreak) {
     Toolkit& kit = this->toolkit;
     EXPECT_EQ(kit.ReadWholeText(kLapList), "");
@@ -239,6 +257,7 @@ TYPED_TEST_P(ToolkitContract, OnlyTabAndShiftTabMoveTheFocus) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ProgramsOwnChangesRaiseNothingButRemovingAllLines,
+                            OperationsOnAnUnknownIdDoNothing,
                             InsertedLinesGoOnTopWithTheCaretAfterTheBreak,
                             ClipboardHoldsUnicodeTextAndTheEmptyTextIsAnOffer, CloseIsReportedAndRefused,
                             TheWaitTakesHandOversAndTheirTextRaisesNothing, FocusFollowsAButtonsPlace,
