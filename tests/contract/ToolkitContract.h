@@ -111,6 +111,16 @@ TYPED_TEST_P(ToolkitContract, OperationsOnAnUnknownIdDoNothing) {
     EXPECT_EQ(kit.ReadWholeText(kLapList), "") << "the list is untouched";
 }
 
+// The end of the program: what still waits when the window goes is dropped, and the controls are gone.
+TYPED_TEST_P(ToolkitContract, DestroyingTheWindowDropsWaitingEvents) {
+    this->driver.Click(kStartButton);
+    this->toolkit.DestroyMainWindow();
+    EXPECT_TRUE(this->driver.Drain().empty());
+    this->toolkit.SetText(kTimeDisplay, "ignored");
+    EXPECT_EQ(this->toolkit.ReadWholeText(kLapList), "");
+    EXPECT_TRUE(this->driver.Drain().empty());
+}
+
 TYPED_TEST_P(ToolkitContract, InsertedLinesGoOnTopWithTheCaretAfterTheBreak) {
     Toolkit& kit = this->toolkit;
     EXPECT_EQ(kit.ReadWholeText(kLapList), "");
@@ -257,7 +267,7 @@ TYPED_TEST_P(ToolkitContract, OnlyTabAndShiftTabMoveTheFocus) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ProgramsOwnChangesRaiseNothingButRemovingAllLines,
-                            OperationsOnAnUnknownIdDoNothing,
+                            OperationsOnAnUnknownIdDoNothing, DestroyingTheWindowDropsWaitingEvents,
                             InsertedLinesGoOnTopWithTheCaretAfterTheBreak,
                             ClipboardHoldsUnicodeTextAndTheEmptyTextIsAnOffer, CloseIsReportedAndRefused,
                             TheWaitTakesHandOversAndTheirTextRaisesNothing, FocusFollowsAButtonsPlace,
