@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Geometry.h"
+
 namespace davlo {
 
 struct FrameExtents {
@@ -16,17 +18,6 @@ struct FrameExtents {
     int top = 0;
     int bottom = 0;
     bool operator==(const FrameExtents&) const = default;
-};
-
-struct Point {
-    int x = 0;
-    int y = 0;
-    bool operator==(const Point&) const = default;
-};
-
-struct Size {
-    int width = 0;
-    int height = 0;
 };
 
 // The corner of the client area that centres the outer rectangle (client plus frame) on the screen:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ControlId.h"
+#include "platform/Geometry.h"
 #include "platform/HandOver.h"
 
 namespace davlo {
@@ -26,22 +27,14 @@ struct Rgb {
     std::uint8_t blue = 0;
 };
 
-// A rectangle in pixels of the main window's client area.
-struct Rect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
 struct FontSpec {
     std::string face;
     int pixelHeight = 0;  // Character (em) height, not cell height.
     int weight = 400;     // 400 normal, 700 bold.
 };
 
-// Texts are UTF-8 throughout. Operations on a ControlId that was never created, or whose creation
-// failed, do nothing and read as empty.
+// Places of controls are Rects in pixels of the main window's client area. Texts are UTF-8 throughout.
+// Operations on a ControlId that was never created, or whose creation failed, do nothing and read as empty.
 class Toolkit {
   public:
     virtual ~Toolkit() = default;

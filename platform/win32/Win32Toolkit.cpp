@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/CentredPlacement.h"
 #include "platform/WholeText.h"
 #include "platform/win32/Win32Text.h"
 
@@ -68,10 +69,11 @@ bool Win32Toolkit::OpenMainWindow(const std::string& title, int clientWidth, int
     window_ = CreateWindowExW(0, kWindowClass, Wide(title).c_str(), kWindowStyle, 0, 0, width, height,
                               nullptr, nullptr, instance_, this);
     if (!window_) return false;
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    SetWindowPos(window_, nullptr, (screenWidth - std::min(width, screenWidth)) / 2,
-                 (screenHeight - std::min(height, screenHeight)) / 2, 0, 0,
+    // The same rule as on every platform, with the frame the system adds to the client area.
+    const FrameExtents frame{-outer.left, outer.right - clientWidth, -outer.top, outer.bottom - clientHeight};
+    const Point corner = CentredClientCorner({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
+                                             {clientWidth, clientHeight}, frame);
+    SetWindowPos(window_, nullptr, corner.x - frame.left, corner.y - frame.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
