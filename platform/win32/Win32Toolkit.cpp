@@ -91,7 +91,7 @@ void Win32Toolkit::SetWindowIcon() {
         const int size = GetSystemMetrics(metric);
         if (HANDLE icon =
                 LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size, size, LR_SHARED)) {
-            SendMessageW(window_, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
+            SendMessageW(window_, WM_SETICON, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(icon));
         }
     }
 }

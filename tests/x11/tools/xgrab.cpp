@@ -68,7 +68,7 @@ bool WritePpm(xcb_connection_t* c, const Area& a) {
         std::vector<uint8_t> row(static_cast<std::size_t>(a.width) * 3);
         for (int y = 0; y < a.height; ++y) {
             const uint8_t* in = data + static_cast<std::size_t>(y) * a.width * 4;
-            for (int x = 0; x < a.width; ++x) {
+            for (std::size_t x = 0; x < a.width; ++x) {
                 row[x * 3] = in[x * 4 + 2];
                 row[x * 3 + 1] = in[x * 4 + 1];
                 row[x * 3 + 2] = in[x * 4];
