@@ -108,12 +108,12 @@ class WindowAt96Dpi(SessionTest):
     def test_arguments_change_nothing(self):
         plain = self.launch()
         expected, _ = wait_until_centred(plain, 1024, 768)
-        plain.key("alt+F4")
+        plain.close()
         self.assertEndsQuietly(plain)
         program = self.launch("-platform", "offscreen", "-geometry", "50x50+0+0", "-display", ":4242",
                               "--help", "-reverse")
         self.assertEqual(wait_until_centred(program, 1024, 768)[0], expected)
-        program.key("alt+F4")
+        program.close()
         self.assertEndsQuietly(program)
 
     def test_two_copies_open_two_windows(self):
@@ -137,7 +137,7 @@ class WindowEnlargedAboveNinetySixDpi(unittest.TestCase):
                     program.find_window()
                     geometry, _ = wait_until_centred(program, 1024, 768)
                     self.assertEqual((geometry["width"], geometry["height"]), (side, side))
-                    program.key("alt+F4")
+                    program.close()
                     status, out, err = program.wait_exit()
                     self.assertEqual((status, out, err), (0, b"", b""))
                 finally:
