@@ -3,7 +3,7 @@
 # build, the unit tests again under ThreadSanitizer, the unit and widget tests under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the Windows build's tests under Wine, and as root the Debian package,
 # installed and run as an ordinary user. DAVLO_FRESH_MACHINE_TEST=1 adds, as root, the newcomer's path on
-# freshly made Debian 12 and Debian 13 roots (tests/fresh-machine/, some seven minutes each on 15 cores;
+# freshly made Debian 12 and Debian 13 roots (tests/fresh-machine/, some ten minutes each on 15 cores;
 # DAVLO_FRESH_MACHINE_RELEASES="trixie" chooses one).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)

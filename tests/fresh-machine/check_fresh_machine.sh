@@ -5,7 +5,7 @@
 # line; root runs that line exactly as printed; the user's scripts/test.sh must then pass. On copies of
 # the fresh root, taken before any of this, the README's two install paths are followed literally and
 # must give a working program, and `sudo scripts/setup.sh test` must install the same packages as the
-# printed line. Needs root; takes some seven minutes on 15 cores. Leaves nothing behind: every mount and every
+# printed line. Needs root; takes some ten minutes a release on 15 cores. Leaves nothing behind: every mount and every
 # process in the roots ends with the test, pass or fail.
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
