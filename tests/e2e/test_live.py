@@ -16,11 +16,17 @@ class LiveDisplay(SessionTest):
         return seen
 
     def display_text(self, program):
-        """What the display holds, read the way a user would: select all, copy, look at the clipboard."""
+        """What the display holds, read the way a user would: select all, copy, look at the clipboard once
+        the program has copied (the keys are handled a moment after they are given)."""
+        self.session.set_clipboard(b"marker")
         program.click(DISPLAY)
         # Quickly, between two updates of a running display.
         program.key("ctrl+a", "ctrl+c", delay_ms=0)
-        return self.session.clipboard()[1]
+
+        def copied():
+            succeeded, text = self.session.clipboard()
+            return text if succeeded and text != b"marker" else None
+        return wait_for(copied, what="the display's text on the clipboard")
 
     def test_display_counts_while_running_and_holds_after_stop(self):
         program = self.launch()
