@@ -46,20 +46,31 @@ def start_busy(count):
     return [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)]
 
 
-def end_all(processes):
-    for process in processes:
-        if process.poll() is None:
-            # Each is the leader of a group of its own: its children (ctest, Xvfb, the program) go too.
+def in_session(session):
+    """The processes of a session: a suite's ctest, its tests and every X server, window manager and program
+    they started, which the tests' own clean-up would have ended."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
             try:
-                os.killpg(process.pid, signal.SIGTERM)
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[3]) == session:
+                pids.append(int(entry))
+    return pids
+
+
+def end_all(processes):
+    # Each leads a session of its own, which holds all it started: all of it goes, at once.
+    for process in processes:
+        for pid in in_session(process.pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
-    for process in processes:
-        try:
-            process.wait(30)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+        process.wait()
 
 
 def prepare_second_suite():
