@@ -27,7 +27,7 @@ class Commands(SessionTest):
     def test_times_reach_the_clipboard_after_exit_newest_first(self):
         program = self.launch()
         self.time_laps_and_exit_copy(program)
-        self.assertEndsQuietly(program, bound=5)
+        self.assertEndsQuietly(program)
         succeeded, text = self.session.clipboard()
         self.assertTrue(succeeded)
         self.assertRegex(text, rb"\A(" + TIME_LINE + rb"){3}\Z")
