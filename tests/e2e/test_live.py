@@ -17,13 +17,14 @@ class LiveDisplay(SessionTest):
 
     def display_text(self, program):
         """What the display holds, read the way a user would: select all, copy, look at the clipboard once
-        the program has copied (the keys are handled a moment after they are given)."""
+        the program has copied. The keys are handled a moment after they are given, and an update of a
+        running display between the two keys takes the selection away, so a copy that has not arrived is
+        asked for again."""
         self.session.set_clipboard(b"marker")
         program.click(DISPLAY)
-        # Quickly, between two updates of a running display.
-        program.key("ctrl+a", "ctrl+c", delay_ms=0)
 
         def copied():
+            program.key("ctrl+a", "ctrl+c", delay_ms=0)
             succeeded, text = self.session.clipboard()
             return text if succeeded and text != b"marker" else None
         return wait_for(copied, what="the display's text on the clipboard")
