@@ -100,6 +100,9 @@ class BatchedClicks(InputTest):
                             self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
                             self.assertFalse(self.runs(program), "the second click stopped the watch")
                         elif outcome == "cleared":
+                            # Clear's own copy of the emptied list comes first; read before it has, the
+                            # list would be copied over the reader's marker a moment later.
+                            wait_for(lambda: self.session.clipboard() == (True, b""), what="Clear's empty text")
                             self.assertEqual(self.listed(program), b"")
                             # Painted a moment after the handler ran: polled, not read once.
                             wait_for(lambda: program.display_pixels() == ready_display, what="the display reset")
