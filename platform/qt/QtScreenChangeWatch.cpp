@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/CentredPlacement.h"
+#include "platform/qt/X11Placement.h"
 
 namespace davlo {
 
@@ -33,8 +34,8 @@ void QtScreenChangeWatch::CheckSoon() {
 }
 
 void QtScreenChangeWatch::Check() {
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!window_ || !window_->isVisible() || !primary) return;
+    const QRect area = PrimaryArea();
+    if (!window_ || !window_->isVisible() || area.isEmpty()) return;
     const QRect frame = window_->frameGeometry();
     for (const QScreen* screen : QGuiApplication::screens()) {
         if (screen->geometry().contains(frame)) return;
@@ -42,7 +43,6 @@ void QtScreenChangeWatch::Check() {
     const QRect client = window_->geometry();
     const FrameExtents extents{client.left() - frame.left(), frame.right() - client.right(),
                                client.top() - frame.top(), frame.bottom() - client.bottom()};
-    const QRect area = primary->geometry();
     const Point corner =
         CentredClientCorner({area.width(), area.height()}, {client.width(), client.height()}, extents);
     // A shown window's frame is known to Qt, and move() places the frame's corner.

@@ -380,4 +380,18 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
                    supports(atoms.frameExtents));
 }
 
+QRect PrimaryArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    xcb_connection_t* qt = QtXcbConnection();
+    if (!qt) return screen->geometry();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(qt)).data->root;
+    const std::optional<Area> monitor = PrimaryMonitor(qt, root);
+    if (!monitor) return screen->geometry();
+    const Scale scale{screen->geometry().topLeft(), screen->devicePixelRatio()};
+    return QRect(scale.ToQt(monitor->origin),
+                 QSize(static_cast<int>(std::lround(monitor->size.width / scale.ratio)),
+                       static_cast<int>(std::lround(monitor->size.height / scale.ratio))));
+}
+
 }  // namespace davlo

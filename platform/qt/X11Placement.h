@@ -7,6 +7,7 @@
 // manager reports the real frame (on the window itself, or through the geometry of the frame window it
 // put the window into), unless the user has moved it meanwhile.
 
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -15,5 +16,9 @@ namespace davlo {
 // window: a top-level widget whose native window exists and is not shown yet; clientSize in Qt's
 // pixels. Without X11 the window is centred as if it had no frame, and nothing watches it.
 void PlaceCentredWithFrame(QWidget& window, QSize clientSize);
+
+// The area a window is centred on, in Qt's pixels: the RandR monitor the desktop has made primary where
+// one is named, else Qt's primary screen. Empty when there is no screen.
+QRect PrimaryArea();
 
 }  // namespace davlo
