@@ -1,6 +1,6 @@
 #include "stopwatch/DisplayRefresher.h"
 
-#include <chrono>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -15,8 +15,8 @@ std::once_flag timerResolutionRaised;
 
 }  // namespace
 
-DisplayRefresher::DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads, int pauseMs)
-    : toolkit_(toolkit), clock_(clock), threads_(threads), pauseMs_(pauseMs) {}
+DisplayRefresher::DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads)
+    : toolkit_(toolkit), clock_(clock), threads_(threads) {}
 
 DisplayRefresher::~DisplayRefresher() { EndRefresh(); }
 
@@ -24,7 +24,7 @@ void DisplayRefresher::BeginRefresh(double startMs) {
     // One run at a time: a run still going is ended first, its worker asked to stop and joined while its
     // hand-overs are dropped. Dropping it unasked would join a worker that waits for a hand-over forever.
     EndRefresh();
-    auto run = std::make_unique<Run>(startMs);
+    auto run = std::make_unique<Run>(startMs, threads_.MakePause());
     toolkit_.UiHandOver().BeginWorker();
     Run& running = *run;
     run->worker = threads_.StartWorker([this, &running] { Refresh(running); });
@@ -34,11 +34,8 @@ void DisplayRefresher::BeginRefresh(double startMs) {
 void DisplayRefresher::EndRefresh() {
     if (!run_) return;
     run_->stopRequested.store(true);
-    {
-        // Taking the pause's lock orders the request before a worker that is about to start waiting.
-        std::lock_guard lock(run_->pauseMutex);
-    }
-    run_->pauseEnded.notify_all();
+    // A cut pause stays cut: a worker that has not reached its pause yet does not wait in it either.
+    run_->pause->Cut();
     toolkit_.UiHandOver().DiscardUntilWorkerFinished();
     run_->worker->Join();
     run_.reset();
@@ -54,9 +51,7 @@ void DisplayRefresher::Refresh(Run& run) {
         });
 
         std::call_once(timerResolutionRaised, [this] { threads_.RaiseTimerResolution(); });
-        std::unique_lock lock(run.pauseMutex);
-        run.pauseEnded.wait_for(lock, std::chrono::milliseconds(pauseMs_),
-                                [&run] { return run.stopRequested.load(); });
+        run.pause->Wait(kRefreshPauseMs);
     }
     handOver.MarkWorkerFinished();
 }

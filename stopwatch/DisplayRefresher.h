@@ -5,9 +5,8 @@
 // nothing; Stop and Lap Time read the clock themselves.
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Threads.h"
@@ -19,8 +18,7 @@ inline constexpr int kRefreshPauseMs = 25;
 
 class DisplayRefresher {
   public:
-    // pauseMs is the pause between updates; only tests choose another than kRefreshPauseMs.
-    DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads, int pauseMs = kRefreshPauseMs);
+    DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& threads);
     ~DisplayRefresher();
     DisplayRefresher(const DisplayRefresher&) = delete;
     DisplayRefresher& operator=(const DisplayRefresher&) = delete;
@@ -35,11 +33,10 @@ class DisplayRefresher {
 
   private:
     struct Run {
-        explicit Run(double start) : startMs(start) {}
+        Run(double start, std::unique_ptr<Pause> made) : startMs(start), pause(std::move(made)) {}
         const double startMs;
         std::atomic<bool> stopRequested{false};
-        std::mutex pauseMutex;
-        std::condition_variable pauseEnded;
+        const std::unique_ptr<Pause> pause;
         std::unique_ptr<WorkerThread> worker;
     };
 
@@ -48,7 +45,6 @@ class DisplayRefresher {
     Toolkit& toolkit_;
     Clock& clock_;
     Threads& threads_;
-    const int pauseMs_;
     std::unique_ptr<Run> run_;
 };
 

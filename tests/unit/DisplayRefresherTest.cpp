@@ -53,7 +53,7 @@ class RefresherTest : public ::testing::Test {
     }
     // Runs EndRefresh on another thread, so that a hang fails the test instead of stalling it. A hang is a
     // deadlock that nothing else can unblock: the test process ends there, with the reason on record.
-    void EndWithinBound(DisplayRefresher& refresher, const char* why) {
+    void EndWithinBound(DisplayRefresher& refresher, const char* why = "a sleeping worker's pause is cut") {
         auto ended = std::async(std::launch::async, [&refresher] { refresher.EndRefresh(); });
         if (ended.wait_for(kBound) != std::future_status::ready) {
             ADD_FAILURE() << "EndRefresh did not return: " << why;
@@ -66,24 +66,68 @@ class RefresherTest : public ::testing::Test {
     static constexpr double kStartMs = 1'000'000;
     FakeToolkit toolkit;
     FakeClock clock{kStartMs};
-    FakeThreads threads;
+    FakeThreads threads{clock};
 };
 
-TEST_F(RefresherTest, FirstUpdateComesAtOnceThenEveryReadingIsShown) {
-    // With an hour's pause only an update that precedes the first pause can arrive.
-    DisplayRefresher refresher(toolkit, clock, threads, 3'600'000);
+TEST_F(RefresherTest, FirstUpdateComesAtOnceBeforeAnyPause) {
+    DisplayRefresher refresher(toolkit, clock, threads);
     refresher.BeginRefresh(kStartMs);
     ASSERT_TRUE(AwaitHandOver());
     EXPECT_EQ(Display(), "00:00:00") << "nothing shown before the hand-over is taken";
+    EXPECT_FALSE(clock.Sleeper()) << "the worker waits for its hand-over, not in a pause";
     TakeNext();
     EXPECT_EQ(Display(), "00:00:00.00");
-    EndWithinBound(refresher, "the stop request cuts the pause short");
+    EndWithinBound(refresher);
 }
 
-TEST_F(RefresherTest, WithTheDefaultPauseTheDisplayIsUpdatedManyTimesASecond) {
+TEST_F(RefresherTest, EachPauseLastsTwentyFiveMillisecondsOfTheClock) {
+    DisplayRefresher refresher(toolkit, clock, threads);
+    refresher.BeginRefresh(kStartMs);
+    TakeNext();
+    for (double pauseEndsMs : {25.0, 50.0, 75.0}) {
+        ASSERT_EQ(clock.AwaitSleeper(), kStartMs + pauseEndsMs);
+        clock.Advance(24);
+        // The sleeper checks the clock at every move, under the clock's lock: still asleep, nothing sent.
+        EXPECT_EQ(clock.Sleeper(), kStartMs + pauseEndsMs);
+        EXPECT_FALSE(toolkit.UiHandOver().HasPending());
+        clock.Advance(1);
+        TakeNext();
+        EXPECT_EQ(Display(), ElapsedText(static_cast<std::int64_t>(pauseEndsMs)));
+    }
+    EndWithinBound(refresher);
+}
+
+TEST_F(RefresherTest, EndRefreshCutsThePauseShort) {
+    // The clock never moves here, so only the cut can end the pause.
+    DisplayRefresher refresher(toolkit, clock, threads);
+    refresher.BeginRefresh(kStartMs);
+    TakeNext();
+    ASSERT_TRUE(clock.AwaitSleeper());
+    EndWithinBound(refresher, "the stop request cuts the pause short");
+    EXPECT_FALSE(clock.Sleeper());
+    EXPECT_EQ(Display(), "00:00:00.00");
+}
+
+TEST_F(RefresherTest, EachUpdateShowsTheTimeReadForIt) {
+    // The clock jumps past the pause's end: the update shows the time read when the pause ended, not the
+    // sum of the pauses.
+    DisplayRefresher refresher(toolkit, clock, threads);
+    refresher.BeginRefresh(kStartMs);
+    TakeNext();
+    for (double offsetMs : {1'230.0, 61'234.0, 3'600'000.0}) {
+        ASSERT_TRUE(clock.AwaitSleeper());
+        clock.Set(kStartMs + offsetMs);
+        TakeNext();
+        EXPECT_EQ(Display(), ElapsedText(static_cast<std::int64_t>(offsetMs)));
+    }
+    EndWithinBound(refresher);
+}
+
+TEST_F(RefresherTest, WithRealPausesTheDisplayIsUpdatedManyTimesASecond) {
     // Forty updates a second by design. A loaded machine may stretch any one second, so one second within
     // the bound that holds ten hand-overs is enough; a pause ten times too long never gives more than five.
     constexpr int kEnoughPerSecond = 10;
+    threads.realPauses = true;
     DisplayRefresher refresher(toolkit, clock, threads);
     refresher.BeginRefresh(kStartMs);
     const auto deadline = std::chrono::steady_clock::now() + kBound;
@@ -102,19 +146,6 @@ TEST_F(RefresherTest, WithTheDefaultPauseTheDisplayIsUpdatedManyTimesASecond) {
     }
     refresher.EndRefresh();
     EXPECT_GE(best, kEnoughPerSecond) << "hand-overs in the best second";
-}
-
-TEST_F(RefresherTest, EachUpdateShowsTheTimeReadForIt) {
-    DisplayRefresher refresher(toolkit, clock, threads, 1);
-    refresher.BeginRefresh(kStartMs);
-    for (double offsetMs : {1'230.0, 61'234.0, 3'600'000.0}) {
-        ASSERT_TRUE(AwaitHandOver());
-        clock.Set(kStartMs + offsetMs);  // The waiting update was read before this.
-        TakeNext();
-        TakeNext();
-        EXPECT_EQ(Display(), ElapsedText(static_cast<std::int64_t>(offsetMs)));
-    }
-    refresher.EndRefresh();
 }
 
 TEST_F(RefresherTest, EndRefreshDropsAWaitingHandOverAndNothingArrivesAfterIt) {
@@ -139,7 +170,7 @@ TEST_F(RefresherTest, WithoutAWorkerThreadEndRefreshReturnsAtOnce) {
 }
 
 TEST_F(RefresherTest, ASecondBeginEndsTheFirstRunInsteadOfWaitingForIt) {
-    DisplayRefresher refresher(toolkit, clock, threads, 3'600'000);
+    DisplayRefresher refresher(toolkit, clock, threads);
     refresher.BeginRefresh(kStartMs);
     ASSERT_TRUE(AwaitHandOver()) << "the first run's worker waits for its hand-over to be taken";
     clock.Set(kStartMs + 61'000);
@@ -149,7 +180,7 @@ TEST_F(RefresherTest, ASecondBeginEndsTheFirstRunInsteadOfWaitingForIt) {
     EXPECT_EQ(threads.startAttempts.load(), 2);
     TakeNext();
     EXPECT_EQ(Display(), "00:00:01.00") << "only the second run, counting from its own start, shows";
-    refresher.EndRefresh();
+    EndWithinBound(refresher);
     EXPECT_FALSE(toolkit.UiHandOver().HasPending());
 }
 
@@ -173,7 +204,9 @@ TEST_F(LiveControllerTest, StopWithinTheFirstUpdateShowsStopsTime) {
 
 TEST_F(LiveControllerTest, StopAfterUpdatesKeepsTheFinalTime) {
     Click(kStartButton);
+    TakeNext();
     for (int update = 0; update < 3; ++update) {
+        ASSERT_TRUE(clock.AwaitSleeper()) << "a pause begins when it is entered: move the clock after";
         clock.Advance(400);
         TakeNext();
     }

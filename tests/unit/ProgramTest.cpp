@@ -28,7 +28,7 @@ class ProgramTest : public ::testing::Test {
 
     FakeToolkit toolkit;
     FakeClock clock;
-    FakeThreads threads;
+    FakeThreads threads{clock};
 };
 
 TEST_F(ProgramTest, CloseRequestEndsTheLoopWithoutCopying) {
