@@ -1,9 +1,9 @@
 """What the clipboard holds after the program has ended, under the conditions users have: a slow X link
-for the clipboard keeper, a newer copy made while the keeper starts, pastes in progress when the keeper
-loses the clipboard, clipboard managers that save the text or only say so, and the program's file copied
-alone.
+for the clipboard keeper, a newer copy made while the keeper starts or claims the clipboard, or as the
+program ends, pastes in progress when the keeper loses the clipboard, clipboard managers that save the
+text or only say so, and the program's file copied alone.
 
-Each row of the table is one condition: Exit+Copy, the program ends, then the check.
+Each row of the table is one condition: Exit+Copy (or the row's own way out), the program ends, then the check.
 """
 
 import os
@@ -35,13 +35,15 @@ def latin1(utf8):
 
 class Condition:
     """One row: the list to paste first (bytes), what to add to the program's environment, what to do
-    before the program starts, while it ends, and after it has ended; whether the program leads a process
-    group of its own, as one started from a terminal does."""
+    before the program starts, how the user leaves (Exit+Copy unless the row says), what to do while it
+    ends, and after it has ended; whether the program leads a process group of its own, as one started
+    from a terminal does."""
 
-    def __init__(self, name, paste=b"", env=None, before=None, during=None, after=None, ends="quietly",
-                 own_group=False):
+    def __init__(self, name, paste=b"", env=None, before=None, leave=None, during=None, after=None,
+                 ends="quietly", own_group=False):
         self.name, self.paste, self.env, self.own_group = name, paste, env or {}, own_group
         self.before = before or (lambda test: None)
+        self.leave = leave or (lambda test, program: program.click(RIGHT_BUTTON))
         self.during = during or (lambda test, program: None)
         self.after = after
         self.ends = ends
@@ -50,9 +52,10 @@ class Condition:
 class AfterTheEnd(SessionTest):
     # Helpers that the rows use.
 
-    def keeper_held(self):
-        """Waits until the keeper, held at its first word to the X server, has read the text it keeps."""
-        wait_for(lambda: os.path.exists(self.gate + ".held"), what="the keeper at the gate")
+    def held_at_the_gate(self):
+        """Waits until the row's SLOW_X_PROGRAM is held at the gate: the keeper at its first word to the X
+        server, after it has read the text it keeps, or at the request that SLOW_X_GATE_OPCODE names."""
+        wait_for(lambda: os.path.exists(self.gate + ".held"), what="the program at the gate")
 
     def open_gate(self):
         open(self.gate, "w").close()
@@ -99,7 +102,7 @@ class AfterTheEnd(SessionTest):
         self.assertHeldFor(copied)
 
     def newer_copy_while_the_keeper_starts(self, program):
-        self.keeper_held()
+        self.held_at_the_gate()
         self.session.set_clipboard(b"NEWER")
         self.open_gate()
 
@@ -109,8 +112,39 @@ class AfterTheEnd(SessionTest):
         self.assertEqual(self.session.clipboard(), (True, b"NEWER"))
         self.assertEqual(self.session.keeper_pids(), [])
 
+    def closed_as_another_program_copies(self, program):
+        # The close box after the list's copy: the program ends holding the list, Qt finds it still does
+        # and offers the list for keeping, and another program copies before the program's own check of the
+        # clipboard's owner, which is where the program is held.
+        os.remove(self.gate)
+        program.close()
+        self.held_at_the_gate()
+        wait_for(lambda: not self.session.run("xwininfo", "-id", program.window),
+                 what="the window to be gone while the program is held")
+        self.session.set_clipboard(b"NEWER")
+        self.open_gate()
+
+    def left_to_the_other_program(self, program, copied):
+        # A keeper started now would take the clipboard from the other program with the stale list. It would
+        # be started before the program ends, so with the program gone, any process of the program's file on
+        # this display is a keeper, whether or not it has taken its own name yet.
+        self.assertEqual(self.session.clipboard(), (True, b"NEWER"))
+        self.assertEqual(self.processes_of_the_program_file(), [], "a keeper was started")
+
+    def processes_of_the_program_file(self):
+        pids = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as environ:
+                    if (os.readlink(f"/proc/{pid}/exe") == os.path.realpath(self.binary)
+                            and f"DISPLAY={self.session.display}".encode() in environ.read().split(b"\0")):
+                        pids.append(int(pid))
+            except OSError:
+                pass
+        return pids
+
     def killed_while_the_keeper_starts(self, program):
-        self.keeper_held()
+        self.held_at_the_gate()
         program.kill()
         self.open_gate()
 
@@ -183,6 +217,17 @@ class AfterTheEnd(SessionTest):
                   after=slow_link),
         Condition("newer_copy_while_the_keeper_starts", env={"SLOW_X_PROGRAM": KEEPER},
                   during=newer_copy_while_the_keeper_starts, after=newer_copy_stays, ends="any way"),
+        # Held after its check that the stopwatch still owns the clipboard, at its claim (SetSelectionOwner).
+        Condition("newer_copy_while_the_keeper_claims",
+                  env={"SLOW_X_PROGRAM": KEEPER, "SLOW_X_GATE_OPCODE": "22"},
+                  during=newer_copy_while_the_keeper_starts, after=newer_copy_stays, ends="any way"),
+        # The gate, open while the program runs, is shut once the list has been copied. On its way out the
+        # program asks for the clipboard's owner (GetSelectionOwner) twice: Qt, for what it offers, and the
+        # program itself, before it starts a keeper; it is held at the second.
+        Condition("newer_copy_that_the_program_has_not_heard_of_as_it_ends",
+                  env={"SLOW_X_PROGRAM": "davlo-stopwatch", "SLOW_X_GATE_OPCODE": "23", "SLOW_X_GATE_NTH": "2"},
+                  before=lambda test: test.open_gate(), leave=closed_as_another_program_copies,
+                  after=left_to_the_other_program),
         Condition("program_killed_while_the_keeper_starts", env={"SLOW_X_PROGRAM": KEEPER},
                   during=killed_while_the_keeper_starts, after=slow_link, ends="killed"),
         Condition("slow_incr_reader_while_another_program_copies", paste=pasted_list(3_000_000),
@@ -234,7 +279,7 @@ class AfterTheEnd(SessionTest):
         program.click(LEFT_BUTTON)  # Stop
         program.click(LIST)  # The list's focus event copies the list as Exit+Copy will.
         copied = wait_for(lambda: self.whole_list(expected), what="the whole list copied")
-        program.click(RIGHT_BUTTON)  # Exit+Copy
+        condition.leave(self, program)
         condition.during(self, program)
         if condition.ends == "quietly":
             self.assertEndsQuietly(program)

@@ -5,6 +5,7 @@ the environments a desktop session may hand it."""
 import os
 import re
 import signal
+import socket
 import subprocess
 import time
 from contextlib import contextmanager
@@ -12,6 +13,7 @@ from contextlib import contextmanager
 from x11session import BINARY, BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, Stopwatch, wait_for
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
+REFUSED_XLIB_DISPLAY = os.environ.get("DAVLO_REFUSED_XLIB_DISPLAY", "refused_xlib_display.so")
 
 
 class InputTest(SessionTest):
@@ -198,14 +200,30 @@ class Environments(InputTest):
         status, out, err = program.wait_exit()
         return status, out, err, opened
 
+    def answering_wayland(self):
+        """A stand-in compositor, a socket in the runtime folder that takes connections, and a folder of Qt
+        plugins that holds a file by the name of Qt's Wayland plugin, which the program looks for whether or
+        not this machine has the plugin itself: what a Wayland session with XWayland gives the program."""
+        compositor = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(compositor.close)
+        compositor.bind(os.path.join(self.session.runtime, "wayland-stand-in"))
+        compositor.listen(16)
+        plugins = os.path.join(self.session.runtime, "plugins")
+        os.makedirs(os.path.join(plugins, "platforms"))
+        open(os.path.join(plugins, "platforms", "libqwayland-stand-in.so"), "w").close()
+        return {"WAYLAND_DISPLAY": "wayland-stand-in", "QT_PLUGIN_PATH": plugins}
+
     def test_the_platform_is_x11_with_a_display_and_otherwise_a_silent_end(self):
         base = {key: value for key, value in self.session.env.items() if key != "DISPLAY"}
         with_display = self.session.env
+        wayland = self.answering_wayland()
         without_runtime = {key: value for key, value in with_display.items() if key != "XDG_RUNTIME_DIR"}
         rows = [
             ("DISPLAY, QT_QPA_PLATFORM=wayland", {**with_display, "QT_QPA_PLATFORM": "wayland"}, True),
             ("DISPLAY, QT_QPA_PLATFORM=nonsense", {**with_display, "QT_QPA_PLATFORM": "nonsense"}, True),
             ("DISPLAY and a dead WAYLAND_DISPLAY", {**with_display, "WAYLAND_DISPLAY": "wayland-none"}, True),
+            # Keeping the window on top and centring it need X11: XWayland wins over a compositor that answers.
+            ("DISPLAY and a WAYLAND_DISPLAY that answers", {**with_display, **wayland}, True),
             # Only the program's own launch of its clipboard keeper, which names the pipe it hands over, makes
             # a keeper of the program: the variable alone does not.
             ("DISPLAY and the keeper's variable", {**with_display, "DAVLO_CLIPBOARD_KEEPER_INPUT": "0:0"}, True),
@@ -213,6 +231,9 @@ class Environments(InputTest):
             # Qt warn (no XDG_RUNTIME_DIR): the status stays 0 and nothing is printed.
             ("DISPLAY, QT_FATAL_WARNINGS=1", {**without_runtime, "QT_FATAL_WARNINGS": "1"}, True),
             ("DISPLAY, QT_FATAL_CRITICALS=1", {**without_runtime, "QT_FATAL_CRITICALS": "1"}, True),
+            # A display that answers the program but not Qt: Qt's platform cannot start, and Qt's fatal
+            # message about it ends the program as silently, with status 0.
+            ("DISPLAY that Qt cannot open", {**with_display, "LD_PRELOAD": REFUSED_XLIB_DISPLAY}, False),
             ("only a WAYLAND_DISPLAY with no compositor", {**base, "WAYLAND_DISPLAY": "wayland-none"}, False),
             ("only a WAYLAND_DISPLAY path with no compositor",
              {**base, "WAYLAND_DISPLAY": os.path.join(self.session.runtime, "nothing-here")}, False),
