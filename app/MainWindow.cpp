@@ -14,26 +14,49 @@ constexpr int kBoldWeight = 700;
 constexpr Rgb kDisplayGreen{29, 223, 4};
 constexpr Rgb kBlack{0, 0, 0};
 
-struct ButtonRow {
-    ControlId id;
-    Rect place;
-    const char* caption;
-    const char* tooltip;
-};
-
 // Creation order is tab order. Start, Stop and Clear share the left place, Lap Time and Exit the right.
-constexpr ButtonRow kButtons[] = {
-    {kStartButton, {10, 53, 70, 40}, "Start", "Start Stop Watch"},
-    {kStopButton, {10, 53, 70, 40}, "Stop", "Final Stop of running Stop Watch"},
-    {kLapButton, {100, 53, 70, 40}, "Lap Time", "add lap time to edit box"},
-    {kExitButton, {100, 53, 70, 40}, kExitCaption, kExitTooltip},
-    {kClearButton, {10, 53, 70, 40}, "Clear", "Clear time/lap times"},
+constexpr ControlRow kControls[] = {
+    {kStartButton, ControlKind::Button, {10, 53, 70, 40}, "Start", "Start Stop Watch", nullptr, true},
+    {kStopButton,
+     ControlKind::Button,
+     {10, 53, 70, 40},
+     "Stop",
+     "Final Stop of running Stop Watch",
+     nullptr,
+     false},
+    {kLapButton,
+     ControlKind::Button,
+     {100, 53, 70, 40},
+     "Lap Time",
+     "add lap time to edit box",
+     nullptr,
+     false},
+    {kExitButton, ControlKind::Button, {100, 53, 70, 40}, kExitCaption, kExitTooltip, nullptr, true},
+    {kClearButton, ControlKind::Button, {10, 53, 70, 40}, "Clear", "Clear time/lap times", nullptr, false},
+    {kTimeDisplay,
+     ControlKind::LineEdit,
+     {10, 10, 160, 33},
+     kResetDisplayText,
+     nullptr,
+     "Elapsed time",
+     true},
+    {kLapList,
+     ControlKind::MultiLineBox,
+     {10, 103, 160, 70},
+     "",
+     "Click for copy lap times to clip board",
+     "Lap times",
+     true},
 };
-constexpr Rect kTimeDisplayPlace{10, 10, 160, 33};
-constexpr Rect kLapListPlace{10, 103, 160, 70};
-constexpr const char* kLapListTooltip = "Click for copy lap times to clip board";
+constexpr std::span<const ControlRow> kButtons{kControls, 5};
+constexpr const ControlRow& kDisplayRow = kControls[5];
+constexpr const ControlRow& kListRow = kControls[6];
 
 }  // namespace
+
+std::span<const ControlRow> MainWindowControls() { return kControls; }
+
+std::string DisplayTooltip() { return std::string("DAVLO Quintabel ") + kVersion + " from " + kMakerUrl; }
 
 int DisplayFontPixelHeight(int dpiY) {
     const int dpi = dpiY > 0 ? dpiY : kDefaultDpi;
@@ -44,26 +67,29 @@ int DisplayFontPixelHeight(int dpiY) {
 bool BuildMainWindow(Toolkit& toolkit) {
     if (!toolkit.OpenMainWindow("DAVLO StopWatch", kClientWidth, kClientHeight)) return false;
     toolkit.MakeTopmost();
-    toolkit.SetWindowIcon();
+    toolkit.SetWindowIcon(kProgramIcon);
 
-    for (const ButtonRow& button : kButtons) {
-        if (toolkit.CreateButton(button.id, button.place, button.caption)) {
+    for (const ControlRow& button : kButtons) {
+        if (toolkit.CreateButton(button.id, button.place, button.text)) {
             toolkit.SetTooltip(button.id, button.tooltip);
         }
     }
-    toolkit.SetVisible(kStopButton, false);
-    toolkit.SetVisible(kLapButton, false);
-    toolkit.SetVisible(kExitButton, true);
-    toolkit.SetVisible(kClearButton, false);
+    // Start was created visible and stays so; Exit, visible too, is shown all the same.
+    for (const ControlRow& button : kButtons.subspan(1)) toolkit.SetVisible(button.id, button.shownAtStart);
 
-    toolkit.CreateLineEdit(kTimeDisplay, kTimeDisplayPlace, kResetDisplayText);
-    if (toolkit.CreateMultiLineBox(kLapList, kLapListPlace)) toolkit.SetTooltip(kLapList, kLapListTooltip);
+    if (toolkit.CreateLineEdit(kTimeDisplay, kDisplayRow.place, kDisplayRow.text)) {
+        toolkit.SetAccessibleName(kTimeDisplay, kDisplayRow.accessibleName);
+    }
+    if (toolkit.CreateMultiLineBox(kLapList, kListRow.place)) {
+        toolkit.SetTooltip(kLapList, kListRow.tooltip);
+        toolkit.SetAccessibleName(kLapList, kListRow.accessibleName);
+    }
 
     toolkit.SetFont(kTimeDisplay,
                     FontSpec{"Arial", DisplayFontPixelHeight(toolkit.LogicalDpiY()), kBoldWeight});
     toolkit.SetBackgroundColour(kTimeDisplay, kBlack);
     toolkit.SetTextColour(kTimeDisplay, kDisplayGreen);
-    toolkit.SetTooltip(kTimeDisplay, std::string("DAVLO Quintabel ") + kVersion + " from " + kMakerUrl);
+    toolkit.SetTooltip(kTimeDisplay, DisplayTooltip());
     return true;
 }
 

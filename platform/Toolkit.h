@@ -44,7 +44,9 @@ class Toolkit {
     virtual bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) = 0;
     // Keeps the window above all windows that are not themselves kept on top; moves nothing.
     virtual void MakeTopmost() = 0;
-    virtual void SetWindowIcon() = 0;
+    // Shows the program file's icon of that number in the title bar and the task bar; an icon the
+    // program file does not hold leaves the window as it was.
+    virtual void SetWindowIcon(int icon) = 0;
 
     // Each control is created visible, in the stock GUI font, and becomes the next tab stop.
     virtual bool CreateButton(ControlId id, Rect place, const std::string& caption) = 0;
@@ -54,8 +56,11 @@ class Toolkit {
     // None of the following raises an event.
     virtual void SetText(ControlId id, const std::string& text) = 0;
     virtual void SetVisible(ControlId id, bool visible) = 0;
-    // The last text assigned wins; it is shown literally, on one line.
+    // The last text assigned wins; it is shown literally, on one line. Screen readers read it as the
+    // control's description.
     virtual void SetTooltip(ControlId id, const std::string& text) = 0;
+    // What screen readers call the control. A button is called by its caption without one.
+    virtual void SetAccessibleName(ControlId id, const std::string& name) = 0;
     // Vertical logical pixels per inch of the display, or 0 when it cannot be read.
     virtual int LogicalDpiY() = 0;
     // Creates the font and hands it to the control. False when the font cannot be had.

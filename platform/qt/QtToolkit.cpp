@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -241,12 +242,15 @@ void QtToolkit::MakeTopmost() {
     if (QWindow* native = window_->windowHandle()) native->setFlags(flags);
 }
 
-void QtToolkit::SetWindowIcon() {
+void QtToolkit::SetWindowIcon(int number) {
     if (!window_) return;
+    // The program's icons are resources of their own number, one file for each size.
+    const QDir images(QStringLiteral(":/davlo/icon/%1").arg(number));
     QIcon icon;
-    for (const char* size : {"16", "32", "48", "256"}) {
-        icon.addFile(QStringLiteral(":/davlo/icons/%1.png").arg(QLatin1String(size)));
+    for (const QString& image : images.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        icon.addFile(images.filePath(image));
     }
+    if (icon.isNull()) return;
     window_->setWindowIcon(icon);
     QGuiApplication::setWindowIcon(icon);
 }
@@ -276,7 +280,6 @@ bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text
     if (!window_) return false;
     auto* edit = new QtTimeDisplay(FromUtf8(text), window_.get());
     edit->setFont(StockGuiFont());
-    edit->setAccessibleName(QStringLiteral("Elapsed time"));
     relay_->Watch(edit, id);
     // textEdited is the user's alone: setText does not raise it.
     QObject::connect(edit, &QLineEdit::textEdited, relay_, [this, id] {
@@ -291,7 +294,6 @@ bool QtToolkit::CreateMultiLineBox(ControlId id, Rect place) {
     // A plain-text box: inserting at the top stays cheap however long the list grows.
     auto* edit = new QPlainTextEdit(window_.get());
     edit->setFont(StockGuiFont());
-    edit->setAccessibleName(QStringLiteral("Lap times"));
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setTabChangesFocus(false);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -357,6 +359,10 @@ void QtToolkit::SetTooltip(ControlId id, const std::string& text) {
     // Escaped and preformatted: shown literally, markup included, and on one line however long.
     control->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(plain.toHtmlEscaped()));
     control->setAccessibleDescription(plain);
+}
+
+void QtToolkit::SetAccessibleName(ControlId id, const std::string& name) {
+    if (QWidget* control = Control(id)) control->setAccessibleName(FromUtf8(name));
 }
 
 double QtToolkit::WindowScale() const {

@@ -46,13 +46,14 @@ class QtToolkit final : public Toolkit {
 
     bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
     void MakeTopmost() override;
-    void SetWindowIcon() override;
+    void SetWindowIcon(int number) override;
     bool CreateButton(ControlId id, Rect place, const std::string& caption) override;
     bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
     bool CreateMultiLineBox(ControlId id, Rect place) override;
     void SetText(ControlId id, const std::string& text) override;
     void SetVisible(ControlId id, bool visible) override;
     void SetTooltip(ControlId id, const std::string& text) override;
+    void SetAccessibleName(ControlId id, const std::string& name) override;
     int LogicalDpiY() override;
     bool SetFont(ControlId id, const FontSpec& font) override;
     void SetTextColour(ControlId id, Rgb colour) override;

@@ -16,7 +16,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"DavloStopWatchWindow";
 constexpr UINT kHandOverMessage = WM_APP + 1;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-constexpr int kIconResource = 1;
 // A busy clipboard is tried again this often, this far apart: about a tenth of a second in all.
 constexpr int kClipboardRetries = 10;
 constexpr DWORD kClipboardRetryPauseMs = 10;
@@ -50,12 +49,7 @@ bool Win32Toolkit::OpenMainWindow(const std::string& title, int clientWidth, int
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Win32Toolkit::WindowProc;
     windowClass.hInstance = instance_;
-    // Shared icons belong to the system, which frees them with the module: nothing to destroy here.
-    windowClass.hIcon = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource),
-                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    // No class icon: the window shows the one the program asks for (SetWindowIcon).
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kWindowClass;
@@ -84,14 +78,13 @@ void Win32Toolkit::MakeTopmost() {
     if (window_) SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void Win32Toolkit::SetWindowIcon() {
+void Win32Toolkit::SetWindowIcon(int icon) {
     if (!window_) return;
     // Shared, as the class's icons: the window holds them but frees nothing, and a second call loads none.
     for (const auto& [kind, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
         const int size = GetSystemMetrics(metric);
-        if (HANDLE icon =
-                LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size, size, LR_SHARED)) {
-            SendMessageW(window_, WM_SETICON, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(icon));
+        if (HANDLE image = LoadImageW(instance_, MAKEINTRESOURCEW(icon), IMAGE_ICON, size, size, LR_SHARED)) {
+            SendMessageW(window_, WM_SETICON, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(image));
         }
     }
 }
@@ -182,6 +175,23 @@ void Win32Toolkit::SetVisible(ControlId id, bool visible) {
         queue_.DropControlEvents(id);
     }
     if (visible && focusPlace_.ShowingTakesFocus(PlaceOf(control))) SetFocus(control);
+}
+
+void Win32Toolkit::SetAccessibleName(ControlId id, const std::string& name) {
+    ControlEntry* entry = Find(id);
+    if (!entry) return;
+    if (entry->nameLabel) {
+        SetWindowTextW(entry->nameLabel, Wide(name).c_str());
+        return;
+    }
+    // Never shown and no tab stop; it dies with the window, as the controls do.
+    entry->nameLabel = CreateWindowExW(0, L"Static", Wide(name).c_str(), WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0,
+                                       window_, nullptr, instance_, nullptr);
+    if (!entry->nameLabel) return;
+    // Just above the control in the stacking order: its previous sibling, where a label is looked for.
+    HWND above = GetWindow(entry->window, GW_HWNDPREV);
+    SetWindowPos(entry->nameLabel, above ? above : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 void Win32Toolkit::SetTooltip(ControlId id, const std::string& text) {

@@ -10,6 +10,8 @@
 //   edit;
 // - a click still queued when its button is hidden is dropped (there is no held input as on Qt: the
 //   system delivers one message at a time);
+// - a control's name for screen readers is a hidden label just before it, as the system's accessibility
+//   layer looks for one beside an edit box (Wine follows it for the edit box, not for the rich edit box);
 // - the window is topmost and centred by the system's own means; the clipboard outlives the program
 //   through the system, so no keeper is needed.
 // What it cannot do: it knows nothing of the desktop's font or scale beyond what the system gives a program
@@ -35,13 +37,14 @@ class Win32Toolkit final : public Toolkit {
 
     bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
     void MakeTopmost() override;
-    void SetWindowIcon() override;
+    void SetWindowIcon(int icon) override;
     bool CreateButton(ControlId id, Rect place, const std::string& caption) override;
     bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
     bool CreateMultiLineBox(ControlId id, Rect place) override;
     void SetText(ControlId id, const std::string& text) override;
     void SetVisible(ControlId id, bool visible) override;
     void SetTooltip(ControlId id, const std::string& text) override;
+    void SetAccessibleName(ControlId id, const std::string& name) override;
     int LogicalDpiY() override;
     bool SetFont(ControlId id, const FontSpec& font) override;
     void SetTextColour(ControlId id, Rgb colour) override;
@@ -80,6 +83,8 @@ class Win32Toolkit final : public Toolkit {
         std::optional<COLORREF> textColour;
         std::optional<COLORREF> background;
         HBRUSH backgroundBrush = nullptr;
+        // A hidden static text just before the control, which screen readers take for its name.
+        HWND nameLabel = nullptr;
     };
     ControlEntry* Find(ControlId id);
     const ControlEntry* Find(ControlId id) const;

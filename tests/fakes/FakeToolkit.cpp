@@ -28,14 +28,18 @@ bool FakeToolkit::OpenMainWindow(const std::string& title, int clientWidth, int 
 
 void FakeToolkit::MakeTopmost() { calls.push_back("MakeTopmost"); }
 
-void FakeToolkit::SetWindowIcon() { calls.push_back("SetWindowIcon"); }
+void FakeToolkit::SetWindowIcon(int icon) { calls.push_back("SetWindowIcon(" + std::to_string(icon) + ")"); }
 
 bool FakeToolkit::Create(const char* kind, ControlId id, Rect place, const std::string& text) {
     calls.push_back(std::string("Create(") + kind + "," + std::to_string(id) + "," + Place(place) + "," +
                     text + ")");
     if (!windowOpen) return false;
     if (std::find(failingControls.begin(), failingControls.end(), id) != failingControls.end()) return false;
-    controls[id] = FakeControl{kind, place, text, "", true, {}, {}, {}};
+    FakeControl made;
+    made.kind = kind;
+    made.place = place;
+    made.text = text;
+    controls[id] = made;
     return true;
 }
 
@@ -62,6 +66,11 @@ void FakeToolkit::SetVisible(ControlId id, bool visible) {
 void FakeToolkit::SetTooltip(ControlId id, const std::string& text) {
     calls.push_back("SetTooltip(" + std::to_string(id) + "," + text + ")");
     if (controls.count(id)) controls[id].tooltip = text;
+}
+
+void FakeToolkit::SetAccessibleName(ControlId id, const std::string& name) {
+    calls.push_back("SetAccessibleName(" + std::to_string(id) + "," + name + ")");
+    if (controls.count(id)) controls[id].accessibleName = name;
 }
 
 bool FakeToolkit::SetFont(ControlId id, const FontSpec& font) {

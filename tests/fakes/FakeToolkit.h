@@ -23,6 +23,7 @@ struct FakeControl {
     Rect place;
     std::string text;  // For the rich box: its lines joined by '\n', as the box holds them.
     std::string tooltip;
+    std::string accessibleName;
     bool visible = true;
     FontSpec font;
     Rgb textColour;
@@ -33,13 +34,14 @@ class FakeToolkit final : public Toolkit {
   public:
     bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
     void MakeTopmost() override;
-    void SetWindowIcon() override;
+    void SetWindowIcon(int icon) override;
     bool CreateButton(ControlId id, Rect place, const std::string& caption) override;
     bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
     bool CreateMultiLineBox(ControlId id, Rect place) override;
     void SetText(ControlId id, const std::string& text) override;
     void SetVisible(ControlId id, bool visible) override;
     void SetTooltip(ControlId id, const std::string& text) override;
+    void SetAccessibleName(ControlId id, const std::string& name) override;
     int LogicalDpiY() override { return dpiY; }
     bool SetFont(ControlId id, const FontSpec& font) override;
     void SetTextColour(ControlId id, Rgb colour) override;

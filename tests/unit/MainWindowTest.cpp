@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "app/BuildInfo.h"
 #include "app/MainWindow.h"
 #include "stopwatch/Controls.h"
@@ -8,12 +12,13 @@
 namespace davlo {
 namespace {
 
+using testing::FakeControl;
 using testing::FakeToolkit;
 
 const std::vector<std::string> kBuildAt96Dpi = {
     "OpenMainWindow(DAVLO StopWatch,180,180)",
     "MakeTopmost",
-    "SetWindowIcon",
+    "SetWindowIcon(1)",
     "Create(button,1,10,53,70,40,Start)",
     "SetTooltip(1,Start Stop Watch)",
     "Create(button,2,10,53,70,40,Stop)",
@@ -29,8 +34,10 @@ const std::vector<std::string> kBuildAt96Dpi = {
     "Show(31)",
     "Hide(4)",
     "Create(line,10,10,10,160,33,00:00:00)",
+    "SetAccessibleName(10,Elapsed time)",
     "Create(rich,11,10,103,160,70,)",
     "SetTooltip(11,Click for copy lap times to clip board)",
+    "SetAccessibleName(11,Lap times)",
     "SetFont(10,Arial,24,700)",
     "SetBackgroundColour(10,0,0,0)",
     "SetTextColour(10,29,223,4)",
@@ -46,6 +53,28 @@ TEST(BuildMainWindow, BuildsTheReadyLayoutInCreationOrder) {
     expected.push_back("SetTooltip(10," + kDisplayTooltip + ")");
     EXPECT_EQ(toolkit.calls, expected);
     EXPECT_TRUE(toolkit.events.empty()) << "the build raises no event";
+}
+
+// The bindings' tests check their real controls against this table: it must be what the build made.
+TEST(BuildMainWindow, TheTableOfControlsIsWhatTheBuildMade) {
+    FakeToolkit toolkit;
+    ASSERT_TRUE(BuildMainWindow(toolkit));
+    const std::map<ControlKind, std::string> kinds = {{ControlKind::Button, "button"},
+                                                      {ControlKind::LineEdit, "line"},
+                                                      {ControlKind::MultiLineBox, "rich"}};
+    std::vector<ControlId> ids;
+    for (const ControlRow& row : MainWindowControls()) {
+        ids.push_back(row.id);
+        const FakeControl& made = toolkit.Get(row.id);
+        EXPECT_EQ(made.kind, kinds.at(row.kind)) << row.id;
+        EXPECT_EQ(made.place, row.place) << row.id;
+        EXPECT_EQ(made.text, row.text) << row.id;
+        EXPECT_EQ(made.tooltip, row.tooltip ? row.tooltip : DisplayTooltip()) << row.id;
+        EXPECT_EQ(made.accessibleName, row.accessibleName ? row.accessibleName : "") << row.id;
+        EXPECT_EQ(made.visible, row.shownAtStart) << row.id;
+    }
+    EXPECT_EQ(ids, (std::vector<ControlId>{1, 2, 3, 31, 4, 10, 11})) << "creation order";
+    EXPECT_EQ(DisplayTooltip(), kDisplayTooltip);
 }
 
 TEST(BuildMainWindow, FontHeightFollowsTheDisplayDpi) {

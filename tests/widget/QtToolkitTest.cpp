@@ -146,41 +146,31 @@ TEST_F(QtToolkitTest, WindowIsAFixedTopmostWindowWithOnlyACloseBox) {
     EXPECT_FALSE(window->windowIcon().isNull());
 }
 
-TEST_F(QtToolkitTest, ControlsMatchTheTable) {
-    const struct {
-        ControlId id;
-        const char* kind;
-        QRect place;
-        const char* text;
-        const char* tooltip;
-        bool visible;
-    } table[] = {
-        {1, "QPushButton", {10, 53, 70, 40}, "Start", "Start Stop Watch", true},
-        {2, "QPushButton", {10, 53, 70, 40}, "Stop", "Final Stop of running Stop Watch", false},
-        {3, "QPushButton", {100, 53, 70, 40}, "Lap Time", "add lap time to edit box", false},
-        {31, "QPushButton", {100, 53, 70, 40}, "Exit", "Exit this App", true},
-        {4, "QPushButton", {10, 53, 70, 40}, "Clear", "Clear time/lap times", false},
-        {10, "QLineEdit", {10, 10, 160, 33}, "00:00:00", nullptr, true},
-        {11, "QPlainTextEdit", {10, 103, 160, 70}, "", "Click for copy lap times to clip board", true},
-    };
-    for (const auto& row : table) {
+TEST_F(QtToolkitTest, TheWindowShowsTheIconAskedForInEverySize) {
+    const QIcon shown = window->windowIcon();
+    for (int size : {16, 32, 48, 256}) {
+        EXPECT_TRUE(shown.availableSizes().contains(QSize(size, size))) << size;
+    }
+    toolkit.SetWindowIcon(99);  // No such icon: the window keeps the one it has.
+    EXPECT_EQ(window->windowIcon().cacheKey(), shown.cacheKey());
+}
+
+// The controls the build asked for, as Qt made them: the table is the build's own.
+TEST_F(QtToolkitTest, ControlsAreWhatTheBuildAskedFor) {
+    const std::map<ControlKind, const char*> classes = {{ControlKind::Button, "QPushButton"},
+                                                        {ControlKind::LineEdit, "QLineEdit"},
+                                                        {ControlKind::MultiLineBox, "QPlainTextEdit"}};
+    for (const ControlRow& row : MainWindowControls()) {
         QWidget* control = W(row.id);
         ASSERT_NE(control, nullptr) << row.id;
-        EXPECT_STREQ(control->metaObject()->className(), row.kind) << row.id;
-        EXPECT_EQ(control->geometry(), row.place) << row.id;
-        EXPECT_EQ(control->isVisible(), row.visible) << row.id;
-        if (auto* button = qobject_cast<QPushButton*>(control)) {
-            EXPECT_EQ(button->text(), row.text);
-        }
-        if (auto* line = qobject_cast<QLineEdit*>(control)) {
-            EXPECT_EQ(line->text(), row.text);
-        }
-        if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
-            EXPECT_EQ(box->toPlainText(), row.text);
-        }
-        if (row.tooltip) {
-            EXPECT_EQ(control->accessibleDescription(), row.tooltip) << row.id;
-        }
+        EXPECT_TRUE(control->inherits(classes.at(row.kind))) << row.id;
+        EXPECT_EQ(control->geometry(), QRect(row.place.x, row.place.y, row.place.width, row.place.height))
+            << row.id;
+        EXPECT_EQ(control->isVisible(), row.shownAtStart) << row.id;
+        EXPECT_EQ(driver.ShownText(row.id), row.text) << row.id;
+        EXPECT_EQ(control->accessibleDescription().toStdString(),
+                  row.tooltip ? row.tooltip : DisplayTooltip())
+            << row.id;
     }
     EXPECT_TRUE(W(kTimeDisplay)->accessibleDescription().startsWith("DAVLO Quintabel 1.0.0 from http"));
     EXPECT_EQ(List()->lineWrapMode(), QPlainTextEdit::NoWrap);

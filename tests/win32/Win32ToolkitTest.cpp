@@ -2,6 +2,10 @@
 #include <windows.h>
 // clang-format off
 #include <commctrl.h>
+// The accessibility GUIDs, defined in this file: asked for by the import library's, Wine answers that it
+// has no such interface.
+#include <initguid.h>
+#include <oleacc.h>
 #include <richedit.h>
 // clang-format on
 #include <gtest/gtest.h>
@@ -283,6 +287,47 @@ class Win32ToolkitTest : public ::testing::Test {
     HWND window = driver.window;
 };
 
+// What a screen reader asks the system for: the name of the control's client object.
+std::wstring AccessibleName(HWND control) {
+    // A screen reader asks from a thread of its own with COM started; this one asks from the window's.
+    static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    (void)com;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&object)))) {
+        return L"(no accessible object)";
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring result = SUCCEEDED(object->get_accName(self, &name)) && name ? name : L"";
+    SysFreeString(name);
+    object->Release();
+    return result;
+}
+
+// The accessibility layer names an edit box by the static text just before it. Wine's follows that for
+// the edit box only, so the rich edit box is checked by its label.
+TEST_F(Win32ToolkitTest, ScreenReadersGetTheNamesTheProgramGave) {
+    toolkit.SetText(kTimeDisplay, "00:00:01.25");
+    EXPECT_EQ(AccessibleName(W(kTimeDisplay)), L"Elapsed time") << "the name, not the text shown";
+    EXPECT_EQ(AccessibleName(W(kStartButton)), L"Start") << "a button by its caption";
+    auto label = [this](ControlId id) {
+        HWND before = GetWindow(W(id), GW_HWNDPREV);
+        EXPECT_EQ(ClassOf(before), L"Static") << id;
+        EXPECT_FALSE(IsWindowVisible(before)) << id;
+        EXPECT_EQ(GetWindowLongW(before, GWL_STYLE) & WS_TABSTOP, 0) << id;
+        return TextOf(before);
+    };
+    EXPECT_EQ(label(kLapList), L"Lap times");
+    toolkit.SetAccessibleName(kTimeDisplay, "Running time");
+    toolkit.SetAccessibleName(kLapList, "Recorded times");
+    EXPECT_EQ(AccessibleName(W(kTimeDisplay)), L"Running time") << "the last name given wins";
+    EXPECT_EQ(label(kLapList), L"Recorded times");
+    EXPECT_TRUE(DrainIds().empty());
+}
+
 TEST_F(Win32ToolkitTest, WindowHasAFixedCaptionWithOnlyACloseBoxAndStaysOnTop) {
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
@@ -305,40 +350,35 @@ TEST_F(Win32ToolkitTest, WindowHasAFixedCaptionWithOnlyACloseBoxAndStaysOnTop) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     EXPECT_EQ(outer.left, (screenWidth - std::min(width, screenWidth)) / 2);
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+    const LRESULT icon = SendMessageW(window, WM_GETICON, ICON_BIG, 0);
+    EXPECT_NE(icon, 0);
+    toolkit.SetWindowIcon(99);  // No such icon in the program file: the window keeps the one it has.
+    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), icon);
 }
 
-TEST_F(Win32ToolkitTest, ControlsMatchTheTable) {
-    const struct {
-        ControlId id;
-        const wchar_t* windowClass;
-        RECT place;
-        const wchar_t* text;
-        bool visible;
-    } table[] = {
-        {1, L"Button", {10, 53, 80, 93}, L"Start", true},
-        {2, L"Button", {10, 53, 80, 93}, L"Stop", false},
-        {3, L"Button", {100, 53, 170, 93}, L"Lap Time", false},
-        {31, L"Button", {100, 53, 170, 93}, L"Exit", true},
-        {4, L"Button", {10, 53, 80, 93}, L"Clear", false},
-        {10, L"Edit", {10, 10, 170, 43}, L"00:00:00", true},
-        {11, L"RICHEDIT50W", {10, 103, 170, 173}, L"", true},
-    };
+// The controls the build asked for, as the system made them: the table is the build's own.
+TEST_F(Win32ToolkitTest, ControlsAreWhatTheBuildAskedFor) {
+    const std::map<ControlKind, const wchar_t*> classes = {{ControlKind::Button, L"Button"},
+                                                           {ControlKind::LineEdit, L"Edit"},
+                                                           {ControlKind::MultiLineBox, L"RICHEDIT50W"}};
     HWND previous = nullptr;
-    for (const auto& row : table) {
+    for (const ControlRow& row : MainWindowControls()) {
         HWND control = W(row.id);
         ASSERT_NE(control, nullptr) << row.id;
-        EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), row.windowClass), 0) << row.id;
+        EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), classes.at(row.kind)), 0) << row.id;
         const RECT place = ClientPlace(control);
-        EXPECT_EQ(place.left, row.place.left) << row.id;
-        EXPECT_EQ(place.top, row.place.top) << row.id;
-        EXPECT_EQ(place.right, row.place.right) << row.id;
-        EXPECT_EQ(place.bottom, row.place.bottom) << row.id;
-        EXPECT_EQ(TextOf(control), row.text) << row.id;
-        EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible) << row.id;
+        EXPECT_EQ(place.left, row.place.x) << row.id;
+        EXPECT_EQ(place.top, row.place.y) << row.id;
+        EXPECT_EQ(place.right, row.place.x + row.place.width) << row.id;
+        EXPECT_EQ(place.bottom, row.place.y + row.place.height) << row.id;
+        EXPECT_EQ(TextOf(control), Wide(row.text)) << row.id;
+        EXPECT_EQ(IsWindowVisible(control) != FALSE, row.shownAtStart) << row.id;
         EXPECT_TRUE(GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) << row.id;
         if (previous) {
-            EXPECT_EQ(GetWindow(previous, GW_HWNDNEXT), control) << "creation order, " << row.id;
+            // The next control in the stacking order, past a name's label, which is no tab stop.
+            HWND next = GetWindow(previous, GW_HWNDNEXT);
+            while (next && GetDlgCtrlID(next) == 0) next = GetWindow(next, GW_HWNDNEXT);
+            EXPECT_EQ(next, control) << "creation order, " << row.id;
         }
         previous = control;
     }
