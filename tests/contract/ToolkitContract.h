@@ -31,6 +31,10 @@
 
 #include "platform/Toolkit.h"
 #include "stopwatch/Controls.h"
+#include "stopwatch/DisplayRefresher.h"
+#include "stopwatch/StopwatchController.h"
+#include "tests/fakes/FakeClock.h"
+#include "tests/fakes/FakeThreads.h"
 
 namespace davlo::contract {
 
@@ -47,29 +51,31 @@ std::vector<ControlId> DrainControlIds(Driver& driver) {
     return ids;
 }
 
-// What the Start and Stop commands do to the buttons, in the order of their steps.
-inline void ShowRunningLayout(Toolkit& toolkit) {
-    toolkit.SetVisible(kStartButton, false);
-    toolkit.SetVisible(kStopButton, true);
-    toolkit.SetVisible(kLapButton, true);
-    toolkit.SetVisible(kExitButton, false);
-}
-inline void ShowStoppedLayout(Toolkit& toolkit) {
-    toolkit.SetVisible(kStopButton, false);
-    toolkit.SetVisible(kClearButton, true);
-    toolkit.SetVisible(kLapButton, false);
-    toolkit.SetVisible(kExitButton, true);
-}
+// The program's own commands on the window under test: the real controller, with a clock that only the
+// test moves and no live display (no worker thread is started), so that each command's changes are all
+// made when Do returns.
+struct Commands {
+    explicit Commands(Toolkit& toolkit)
+        : refresher(toolkit, clock, threads), controller(toolkit, clock, refresher) {
+        threads.failCreation = true;
+    }
+    void Do(ControlId id) { controller.HandleControlEvent(id); }
+
+    testing::FakeClock clock;
+    testing::FakeThreads threads{clock};
+    DisplayRefresher refresher;
+    StopwatchController controller;
+};
 
 template <typename Driver>
 class ToolkitContract : public ::testing::Test {
   protected:
     std::vector<ControlId> DrainIds() { return DrainControlIds(driver); }
-    void ShowRunningLayout() { contract::ShowRunningLayout(toolkit); }
-    void ShowStoppedLayout() { contract::ShowStoppedLayout(toolkit); }
+    void Do(ControlId id) { commands.Do(id); }
 
     Driver driver;
     Toolkit& toolkit = driver.Kit();
+    Commands commands{toolkit};
 };
 
 TYPED_TEST_SUITE_P(ToolkitContract);
@@ -163,7 +169,7 @@ TYPED_TEST_P(ToolkitContract, TheWaitTakesHandOversAndTheirTextRaisesNothing) {
 TYPED_TEST_P(ToolkitContract, FocusFollowsAButtonsPlace) {
     this->driver.Focus(kStartButton);
     this->driver.Drain();
-    this->ShowRunningLayout();
+    this->Do(kStartButton);
     EXPECT_EQ(this->driver.Focused(), kStopButton);
     this->toolkit.SetVisible(kStopButton, false);
     this->toolkit.SetVisible(kClearButton, true);
@@ -193,11 +199,11 @@ TYPED_TEST_P(ToolkitContract, BatchedClicksComeOneEventAtATime) {
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->kind, EventKind::ControlEvent);
     EXPECT_EQ(first->id, kStartButton);
-    this->ShowRunningLayout();
+    this->Do(first->id);
     std::optional<Event> second = this->driver.NextEvent();
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->id, kStopButton) << "the second click acts on the button now shown there";
-    this->ShowStoppedLayout();
+    this->Do(second->id);
     EXPECT_TRUE(this->DrainIds().empty()) << "the program's own changes raise nothing";
 }
 
@@ -206,16 +212,16 @@ TYPED_TEST_P(ToolkitContract, BatchedClicksComeOneEventAtATime) {
 TYPED_TEST_P(ToolkitContract, HidingTheFocusedButtonRaisesNothing) {
     this->driver.Focus(kStartButton);
     this->driver.Drain();
-    this->ShowRunningLayout();
+    this->Do(kStartButton);
     EXPECT_TRUE(this->DrainIds().empty());
     EXPECT_EQ(this->driver.Focused(), kStopButton);
-    this->ShowStoppedLayout();
+    this->Do(kStopButton);
     EXPECT_TRUE(this->DrainIds().empty());
     EXPECT_EQ(this->driver.Focused(), kClearButton);
-    // Clear's steps: the display follows Clear in the tab order, so that is where the focus would go.
-    this->toolkit.SetVisible(kClearButton, false);
-    this->toolkit.SetVisible(kStartButton, true);
-    EXPECT_TRUE(this->DrainIds().empty());
+    // The display follows Clear in the tab order, so that is where the focus would go. Clear empties the
+    // list, which alone is reported.
+    this->Do(kClearButton);
+    EXPECT_EQ(this->DrainIds(), (std::vector<ControlId>{kLapList}));
     EXPECT_EQ(this->driver.Focused(), kStartButton);
 }
 
@@ -250,7 +256,7 @@ TYPED_TEST_P(ToolkitContract, OnlyTabAndShiftTabMoveTheFocus) {
         std::vector<ControlId> buttons;
     } table[] = {{"Ready", false, {kStartButton, kExitButton}}, {"Running", true, {kStopButton, kLapButton}}};
     for (const auto& row : table) {
-        if (row.running) this->ShowRunningLayout();
+        if (row.running) this->Do(kStartButton);
         for (ControlId button : row.buttons) {
             for (Key key : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Home, Key::End, Key::PageUp,
                             Key::PageDown}) {
