@@ -107,6 +107,7 @@ TYPED_TEST_P(ToolkitContract, OperationsOnAnUnknownIdDoNothing) {
     kit.SetVisible(kUnknown, true);
     kit.SetVisible(kUnknown, false);
     kit.SetTooltip(kUnknown, "tip");
+    kit.SetAccessibleName(kUnknown, "name");
     EXPECT_FALSE(kit.SetFont(kUnknown, FontSpec{"Arial", 24, 700}));
     kit.SetTextColour(kUnknown, Rgb{1, 2, 3});
     kit.SetBackgroundColour(kUnknown, Rgb{4, 5, 6});
