@@ -14,39 +14,18 @@ constexpr int kBoldWeight = 700;
 constexpr Rgb kDisplayGreen{29, 223, 4};
 constexpr Rgb kBlack{0, 0, 0};
 
+constexpr const char* kLapListTooltip = "Click for copy lap times to clip board";
+
 // Creation order is tab order. Start, Stop and Clear share the left place, Lap Time and Exit the right.
+using enum ControlKind;
 constexpr ControlRow kControls[] = {
-    {kStartButton, ControlKind::Button, {10, 53, 70, 40}, "Start", "Start Stop Watch", nullptr, true},
-    {kStopButton,
-     ControlKind::Button,
-     {10, 53, 70, 40},
-     "Stop",
-     "Final Stop of running Stop Watch",
-     nullptr,
-     false},
-    {kLapButton,
-     ControlKind::Button,
-     {100, 53, 70, 40},
-     "Lap Time",
-     "add lap time to edit box",
-     nullptr,
-     false},
-    {kExitButton, ControlKind::Button, {100, 53, 70, 40}, kExitCaption, kExitTooltip, nullptr, true},
-    {kClearButton, ControlKind::Button, {10, 53, 70, 40}, "Clear", "Clear time/lap times", nullptr, false},
-    {kTimeDisplay,
-     ControlKind::LineEdit,
-     {10, 10, 160, 33},
-     kResetDisplayText,
-     nullptr,
-     "Elapsed time",
-     true},
-    {kLapList,
-     ControlKind::MultiLineBox,
-     {10, 103, 160, 70},
-     "",
-     "Click for copy lap times to clip board",
-     "Lap times",
-     true},
+    {kStartButton, Button, {10, 53, 70, 40}, "Start", "Start Stop Watch", nullptr, true},
+    {kStopButton, Button, {10, 53, 70, 40}, "Stop", "Final Stop of running Stop Watch", nullptr, false},
+    {kLapButton, Button, {100, 53, 70, 40}, "Lap Time", "add lap time to edit box", nullptr, false},
+    {kExitButton, Button, {100, 53, 70, 40}, kExitCaption, kExitTooltip, nullptr, true},
+    {kClearButton, Button, {10, 53, 70, 40}, "Clear", "Clear time/lap times", nullptr, false},
+    {kTimeDisplay, LineEdit, {10, 10, 160, 33}, kResetDisplayText, nullptr, "Elapsed time", true},
+    {kLapList, MultiLineBox, {10, 103, 160, 70}, "", kLapListTooltip, "Lap times", true},
 };
 constexpr std::span<const ControlRow> kButtons{kControls, 5};
 constexpr const ControlRow& kDisplayRow = kControls[5];

@@ -80,7 +80,8 @@ void Win32Toolkit::MakeTopmost() {
 
 void Win32Toolkit::SetWindowIcon(int icon) {
     if (!window_) return;
-    // Shared, as the class's icons: the window holds them but frees nothing, and a second call loads none.
+    // Shared icons belong to the system, which frees them with the module: the window holds them and
+    // frees nothing, and a second call loads none.
     for (const auto& [kind, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
         const int size = GetSystemMetrics(metric);
         if (HANDLE image = LoadImageW(instance_, MAKEINTRESOURCEW(icon), IMAGE_ICON, size, size, LR_SHARED)) {

@@ -36,9 +36,10 @@ class FakeClock final : public Clock {
         changed_.notify_all();
     }
 
-    // Worker side: returns once the clock reads untilMs or later, or once woken with woken() true.
-    void SleepUntil(double untilMs, const std::function<bool()>& woken) {
+    // Worker side: returns once the clock has moved on by ms from now, or once woken with woken() true.
+    void SleepFor(double ms, const std::function<bool()>& woken) {
         std::unique_lock lock(mutex_);
+        const double untilMs = nowMs_ + ms;
         sleepingUntil_ = untilMs;
         changed_.notify_all();
         changed_.wait(lock, [&] { return nowMs_ >= untilMs || woken(); });

@@ -45,7 +45,7 @@ class FakeThreads final : public Threads {
       public:
         explicit ClockPause(FakeClock& clock) : clock_(clock) {}
         void Wait(int ms) override {
-            clock_.SleepUntil(clock_.NowMs() + ms, [this] { return cut_.load(); });
+            clock_.SleepFor(ms, [this] { return cut_.load(); });
         }
         void Cut() override {
             cut_.store(true);
