@@ -30,6 +30,7 @@ constexpr ControlRow kControls[] = {
 constexpr std::span<const ControlRow> kButtons{kControls, 5};
 constexpr const ControlRow& kDisplayRow = kControls[5];
 constexpr const ControlRow& kListRow = kControls[6];
+static_assert(kDisplayRow.id == kTimeDisplay && kListRow.id == kLapList, "the boxes follow the five buttons");
 
 }  // namespace
 

@@ -27,7 +27,6 @@ constexpr std::chrono::milliseconds kStalledTransfer{10000};
 
 using SteadyClock = std::chrono::steady_clock;
 
-using EventPtr = xcb::Event;
 using xcb::Reply;
 
 struct Atoms {
@@ -141,7 +140,7 @@ class Keeper {
         Reply<xcb_get_selection_owner_reply_t> owner(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, a_.clipboard), nullptr));
         while (time_ == XCB_CURRENT_TIME) {
-            EventPtr event{xcb_wait_for_event(c_)};
+            xcb::Event event{xcb_wait_for_event(c_)};
             if (!event) return false;
             if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
             const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
@@ -177,7 +176,7 @@ class Keeper {
             // queue: take those before waiting on the connection, or the reader's next request would sit
             // there until the wait timed out.
             xcb_flush(c_);
-            if (EventPtr event{xcb_poll_for_event(c_)}) {
+            if (xcb::Event event{xcb_poll_for_event(c_)}) {
                 Handle(*event);
                 continue;
             }

@@ -16,7 +16,8 @@ std::string KeeperRoleValue(int fd) {
 bool StartedAsClipboardKeeper() {
     const char* value = std::getenv(kKeeperRoleVariable);
     if (!value) return false;
-    const bool keeper = !KeeperRoleValue(STDIN_FILENO).empty() && KeeperRoleValue(STDIN_FILENO) == value;
+    const std::string input = KeeperRoleValue(STDIN_FILENO);
+    const bool keeper = !input.empty() && input == value;
     unsetenv(kKeeperRoleVariable);
     return keeper;
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-// What the tests' clipboard tools share beyond the program's own xcb helpers: an atom by name, and the
-// invisible window through which a selection is asked for or owned, which hears of changes to its own
-// properties.
+// What the tests' clipboard tools share: the program's own xcb helpers, and the invisible window through
+// which a selection is asked for or owned, which hears of changes to its own properties.
 
 #include <xcb/xcb.h>
 
 #include "platform/qt/XcbUtil.h"
 
-inline xcb_atom_t Intern(xcb_connection_t* c, const char* name) { return davlo::xcb::InternAtom(c, name); }
+using davlo::xcb::InternAtom;
 
 inline xcb_window_t CreateSelectionWindow(xcb_connection_t* c) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;

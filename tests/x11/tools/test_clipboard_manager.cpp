@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 1;
     const xcb_window_t window = CreateSelectionWindow(c);
-    const xcb_atom_t manager = Intern(c, "CLIPBOARD_MANAGER"), clipboard = Intern(c, "CLIPBOARD"),
-                     saveTargets = Intern(c, "SAVE_TARGETS"), utf8 = Intern(c, "UTF8_STRING"),
-                     targets = Intern(c, "TARGETS"), property = Intern(c, "_TEST_MANAGER_DATA");
+    const xcb_atom_t manager = InternAtom(c, "CLIPBOARD_MANAGER"), clipboard = InternAtom(c, "CLIPBOARD"),
+                     saveTargets = InternAtom(c, "SAVE_TARGETS"), utf8 = InternAtom(c, "UTF8_STRING"),
+                     targets = InternAtom(c, "TARGETS"), property = InternAtom(c, "_TEST_MANAGER_DATA");
     xcb_set_selection_owner(c, window, manager, XCB_CURRENT_TIME);
     xcb_flush(c);
     std::printf("ready\n");

@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) return 2;
     const xcb_window_t window = CreateSelectionWindow(c);
-    const xcb_atom_t clipboard = Intern(c, "CLIPBOARD"), incr = Intern(c, "INCR");
+    const xcb_atom_t clipboard = InternAtom(c, "CLIPBOARD"), incr = InternAtom(c, "INCR");
     std::vector<Answer> answers(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        answers[i].property = Intern(c, ("_TEST_READER_" + std::to_string(i)).c_str());
-        xcb_convert_selection(c, window, clipboard, Intern(c, targets[i]), answers[i].property,
+        answers[i].property = InternAtom(c, ("_TEST_READER_" + std::to_string(i)).c_str());
+        xcb_convert_selection(c, window, clipboard, InternAtom(c, targets[i]), answers[i].property,
                               XCB_CURRENT_TIME);
     }
     xcb_flush(c);
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
                 const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
                 if (notify->property != answer.property && notify->property != XCB_ATOM_NONE) continue;
                 if (notify->property == XCB_ATOM_NONE) {
-                    if (notify->target != Intern(c, targets[i])) continue;
+                    if (notify->target != InternAtom(c, targets[i])) continue;
                     answer.done = true;
                     --open;
                     std::printf("refused %zu\n", i);

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(std::stoul(argv[1], nullptr, 0));
-    message.type = Intern(c, "_NET_CLOSE_WINDOW");
+    message.type = InternAtom(c, "_NET_CLOSE_WINDOW");
     message.data.data32[0] = XCB_CURRENT_TIME;
     message.data.data32[1] = 2;  // From a pager or taskbar: what a user's click there sends.
     const xcb_void_cookie_t cookie = xcb_send_event_checked(
