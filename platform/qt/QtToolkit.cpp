@@ -30,6 +30,7 @@
 #include "platform/qt/ClipboardKeeperLaunch.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtHeldInput.h"
+#include "platform/qt/QtListBox.h"
 #include "platform/qt/QtScreenChangeWatch.h"
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTimeDisplay.h"
@@ -292,7 +293,7 @@ bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text
 bool QtToolkit::CreateMultiLineBox(ControlId id, Rect place) {
     if (!window_) return false;
     // A plain-text box: inserting at the top stays cheap however long the list grows.
-    auto* edit = new QPlainTextEdit(window_.get());
+    auto* edit = new QtListBox(window_.get());
     edit->setFont(StockGuiFont());
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     edit->setTabChangesFocus(false);

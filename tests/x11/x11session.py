@@ -316,6 +316,10 @@ class Stopwatch:
 
     def geometry(self):
         info = self.session.run("xwininfo", "-id", self.window)
+        if "Absolute upper-left X" not in info:
+            status = self.process.poll()
+            raise AssertionError(f"the window {self.window} is gone" +
+                                 (f": the program ended with status {status}" if status is not None else ""))
         field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", info).group(1))
         return {"x": field("Absolute upper-left X"), "y": field("Absolute upper-left Y"),
                 "width": field("Width"), "height": field("Height")}
