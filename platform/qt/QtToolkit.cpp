@@ -32,6 +32,7 @@
 #include "platform/qt/QtHeldInput.h"
 #include "platform/qt/QtListBox.h"
 #include "platform/qt/QtScreenChangeWatch.h"
+#include "platform/qt/QtSelectionGuard.h"
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTimeDisplay.h"
 #include "platform/qt/X11Connection.h"
@@ -188,6 +189,7 @@ QtToolkit::QtToolkit() {
     argv_[1] = nullptr;
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    selectionGuard_ = std::make_unique<QtSelectionGuard>();
     QGuiApplication::setDesktopFileName(QStringLiteral("example.davlo.StopWatch"));
     RegisterFaceStandIns();
     // Never inside a nested loop (a context menu, a drag): nothing there would ever replay it.
@@ -209,6 +211,7 @@ QtToolkit::~QtToolkit() {
     delete handOverReceiver_;
     heldInput_.reset();
     signalWatch_.reset();
+    selectionGuard_.reset();
     application_.reset();
 }
 

@@ -34,6 +34,7 @@ namespace davlo {
 
 class QtEventRelay;
 class QtHeldInput;
+class QtSelectionGuard;
 class QtTerminationSignals;
 
 class QtToolkit final : public Toolkit {
@@ -93,6 +94,7 @@ class QtToolkit final : public Toolkit {
     int argc_ = 1;
     char* argv_[2];
     std::unique_ptr<QApplication> application_;
+    std::unique_ptr<QtSelectionGuard> selectionGuard_;
     std::unique_ptr<QWidget> window_;
     QtEventRelay* relay_ = nullptr;  // Owned by window_.
     QObject* handOverReceiver_ = nullptr;

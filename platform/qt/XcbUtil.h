@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,6 +37,12 @@ std::array<xcb_atom_t, N> InternAtoms(xcb_connection_t* connection, const char* 
     }
     return atoms;
 }
+
+// An event's type without the flag that says another client sent it (SendEvent). Any client may send any
+// event to any window; what only the server may tell (a selection lost, a request for one) is believed only
+// without that flag.
+inline uint8_t EventType(const xcb_generic_event_t& event) { return event.response_type & 0x7fu; }
+inline bool SentByAClient(const xcb_generic_event_t& event) { return (event.response_type & 0x80u) != 0; }
 
 inline xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
     const char* const names[] = {name};

@@ -126,6 +126,7 @@ class Keeper {
     // the owner. A selection without an owner (the stopwatch died after handing the text over) is taken too.
     bool Own(xcb_window_t stopwatch) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        root_ = screen->root;
         window_ = xcb_generate_id(c_);
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(c_, 0, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
@@ -142,7 +143,7 @@ class Keeper {
         while (time_ == XCB_CURRENT_TIME) {
             xcb::Event event{xcb_wait_for_event(c_)};
             if (!event) return false;
-            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
+            if (xcb::SentByAClient(*event) || xcb::EventType(*event) != XCB_PROPERTY_NOTIFY) continue;
             const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
             if (notify->window == window_ && notify->atom == a_.stampProperty) time_ = notify->time;
         }
@@ -192,7 +193,11 @@ class Keeper {
 
   private:
     void Handle(const xcb_generic_event_t& event) {
-        switch (event.response_type & 0x7f) {
+        // Every event the keeper acts on comes from the X server itself. Any client can send one of its
+        // own making (SendEvent): a forged clear would end the keeper with the text, a forged request
+        // would have it write where the forger says.
+        if (xcb::SentByAClient(event)) return;
+        switch (xcb::EventType(event)) {
             case XCB_SELECTION_REQUEST:
                 Answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
                 break;
@@ -215,7 +220,9 @@ class Keeper {
     void Answer(const xcb_selection_request_event_t& request) {
         xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
         const xcb_atom_t target = request.target;
-        const bool ours = owning_ && request.selection == a_.clipboard &&
+        // A requestor names its own window; the root window is nobody's, and writing its properties
+        // would change the desktop's settings (RESOURCE_MANAGER, say).
+        const bool ours = owning_ && request.selection == a_.clipboard && request.requestor != root_ &&
                           (request.time == XCB_CURRENT_TIME || request.time >= time_);
         if (!ours) {
             property = XCB_ATOM_NONE;
@@ -321,6 +328,7 @@ class Keeper {
     std::string latin1_;
     Atoms a_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_timestamp_t time_ = XCB_CURRENT_TIME;
     bool owning_ = true;
     std::map<std::pair<xcb_window_t, xcb_atom_t>, Transfer> transfers_;
@@ -331,8 +339,10 @@ class Keeper {
 int RunClipboardKeeper() {
     // The stopwatch may be gone before it reads the confirmation: that must not end the keeper.
     std::signal(SIGPIPE, SIG_IGN);
-    // Nothing of the stopwatch's but the two pipes: no inherited descriptor keeps a reader waiting.
+    // Nothing of the stopwatch's but the two pipes: no inherited descriptor keeps a reader waiting, and
+    // no folder it was started in stays busy (a removable disk could not be unmounted while it lives).
     close_range(3, ~0U, 0);
+    [[maybe_unused]] const int moved = chdir("/");
     Input input;
     const bool complete = ParseInput(ReadAll(STDIN_FILENO), input);
     close(STDIN_FILENO);

@@ -1,0 +1,81 @@
+#include "platform/qt/QtSelectionGuard.h"
+
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+
+#include "platform/qt/X11Connection.h"
+#include "platform/qt/XcbUtil.h"
+
+namespace davlo {
+namespace {
+
+// A MULTIPLE request asks for this many targets at most: the program offers a handful, and a longer list
+// is only work for Qt.
+constexpr uint32_t kMostPairs = 64;
+
+xcb_window_t RootWindow(xcb_connection_t* connection) {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Whether the property of a MULTIPLE request holds what the request must carry: whole pairs of atoms.
+bool HoldsWholePairs(xcb_connection_t* connection, const xcb_selection_request_event_t& request) {
+    if (request.property == XCB_ATOM_NONE) return false;
+    // One word more than the longest list allowed, to tell a list that is too long.
+    const xcb::Reply<xcb_get_property_reply_t> list(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, request.requestor, request.property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 2 * kMostPairs + 1),
+                               nullptr));
+    if (!list || list->format != 32 || list->bytes_after != 0) return false;
+    const auto atoms = static_cast<uint32_t>(xcb_get_property_value_length(list.get())) / 4;
+    return atoms > 0 && atoms % 2 == 0 && atoms <= 2 * kMostPairs;
+}
+
+// Tells the requestor that its request is refused, as an owner does for a target it does not offer.
+void Refuse(xcb_connection_t* connection, const xcb_selection_request_event_t& request) {
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = XCB_ATOM_NONE;
+    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
+    xcb_flush(connection);
+}
+
+}  // namespace
+
+QtSelectionGuard::QtSelectionGuard() {
+    if (xcb_connection_t* connection = QtXcbConnection()) multiple_ = xcb::InternAtom(connection, "MULTIPLE");
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+QtSelectionGuard::~QtSelectionGuard() {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
+}
+
+bool QtSelectionGuard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = xcb::EventType(*event);
+    if (type != XCB_SELECTION_REQUEST && type != XCB_SELECTION_CLEAR) return false;
+    // Only the server tells an owner that it lost a selection or that a client asks for it.
+    if (xcb::SentByAClient(*event)) return true;
+    if (type == XCB_SELECTION_CLEAR) return false;
+
+    xcb_connection_t* connection = QtXcbConnection();
+    if (!connection) return false;
+    const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
+    // A requestor names its own window; the root window is nobody's, and writing its properties would
+    // change the desktop's settings (RESOURCE_MANAGER, say).
+    const bool refused = request.requestor == RootWindow(connection) ||
+                         (request.target == multiple_ && !HoldsWholePairs(connection, request));
+    if (refused) Refuse(connection, request);
+    return refused;
+}
+
+}  // namespace davlo
