@@ -207,7 +207,6 @@ void QtToolkit::TakeTerminationSignals() {
 
 QtToolkit::~QtToolkit() {
     DestroyMainWindow();
-    HandOffClipboard();
     delete handOverReceiver_;
     heldInput_.reset();
     signalWatch_.reset();
@@ -452,7 +451,16 @@ std::string QtToolkit::ReadWholeText(ControlId id) {
 void QtToolkit::PutOnClipboard(const std::string& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
-    clipboard->setText(FromUtf8(text), QClipboard::Clipboard);
+    const QString copied = FromUtf8(text);
+    // The clipboard holds this very text of ours already: copying it again would change nothing for a
+    // paste, yet clipboard managers would list it twice, and KDE's Wayland session, which takes an X11
+    // program's copy over only while one of its windows is active, drops a copy made later (the list's
+    // loss of the focus to a Wayland window) and the earlier good one with it.
+    if (clipboard->ownsClipboard()) {
+        const QMimeData* offered = clipboard->mimeData(QClipboard::Clipboard);
+        if (offered && offered->hasText() && offered->text() == copied) return;
+    }
+    clipboard->setText(copied, QClipboard::Clipboard);
 }
 
 void QtToolkit::Enqueue(Event event) {
@@ -483,6 +491,10 @@ Event QtToolkit::WaitForEvent() {
 
 void QtToolkit::DestroyMainWindow() {
     if (!window_) return;
+    // The keeper takes the clipboard over while the window still exists and is the active one: KDE's
+    // Wayland session passes an X11 program's copy to Wayland programs only while one of its windows is
+    // active, and would ignore the keeper's claim made after the window had gone.
+    HandOffClipboard();
     QToolTip::hideText();
     heldInput_->Watch(nullptr);
     controls_.clear();

@@ -41,8 +41,7 @@ class QtToolkit final : public Toolkit {
   public:
     // Creates the application object with no arguments of the user's: none of them may reach Qt.
     QtToolkit();
-    // Releases the toolkit. If the program still owns the clipboard, its text is handed to the clipboard
-    // keeper first, so that it outlives the process.
+    // Releases the toolkit, and the window if it still exists.
     ~QtToolkit() override;
 
     bool OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) override;
@@ -64,6 +63,8 @@ class QtToolkit final : public Toolkit {
     std::string ReadWholeText(ControlId id) override;
     void PutOnClipboard(const std::string& text) override;
     Event WaitForEvent() override;
+    // If the program still owns the clipboard, its text is first handed to the clipboard keeper, while
+    // the window still exists, so that it outlives the process.
     void DestroyMainWindow() override;
     HandOver& UiHandOver() override { return handOver_; }
 

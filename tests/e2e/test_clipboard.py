@@ -115,12 +115,11 @@ class AfterTheEnd(SessionTest):
     def closed_as_another_program_copies(self, program):
         # The close box after the list's copy: the program ends holding the list, Qt finds it still does
         # and offers the list for keeping, and another program copies before the program's own check of the
-        # clipboard's owner, which is where the program is held.
+        # clipboard's owner, which is where the program is held (its window still there: the keeper is to
+        # take over while the window is active).
         os.remove(self.gate)
         program.close()
         self.held_at_the_gate()
-        wait_for(lambda: not self.session.run("xwininfo", "-id", program.window),
-                 what="the window to be gone while the program is held")
         self.session.set_clipboard(b"NEWER")
         self.open_gate()
 
