@@ -60,46 +60,51 @@ xcb_window_t OwnClipboardWindow() {
     return owner->owner;
 }
 
-class Descriptor {
-  public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
-
 }  // namespace
 
-bool LaunchClipboardKeeper(const std::string& text) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const xcb_window_t owner = OwnClipboardWindow();
-    if (!clipboard || owner == XCB_WINDOW_NONE) return false;
+ClipboardKeeperLaunch::ClipboardKeeperLaunch() {
+    int text[2];
+    int confirm[2];
+    if (pipe2(text, O_CLOEXEC) != 0) return;
+    textRead_ = text[0];
+    textWrite_ = text[1];
+    if (pipe2(confirm, O_CLOEXEC) != 0) {
+        CloseAll();
+        return;
+    }
+    confirmRead_ = confirm[0];
+    confirmWrite_ = confirm[1];
+    nowhere_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere_ < 0) {
+        CloseAll();
+        return;
+    }
+    fcntl(textWrite_, F_SETFL, O_NONBLOCK);
+    fcntl(confirmRead_, F_SETFL, O_NONBLOCK);
+}
 
-    int textPipe[2];
-    int confirmPipe[2];
-    if (pipe2(textPipe, O_CLOEXEC) != 0) return false;
-    Descriptor textRead(textPipe[0]), textWrite(textPipe[1]);
-    if (pipe2(confirmPipe, O_CLOEXEC) != 0) return false;
-    Descriptor confirmRead(confirmPipe[0]), confirmWrite(confirmPipe[1]);
-    fcntl(textWrite.get(), F_SETFL, O_NONBLOCK);
-    fcntl(confirmRead.get(), F_SETFL, O_NONBLOCK);
+ClipboardKeeperLaunch::~ClipboardKeeperLaunch() { CloseAll(); }
+
+void ClipboardKeeperLaunch::CloseAll() {
+    for (int* fd : {&textRead_, &textWrite_, &confirmRead_, &confirmWrite_, &nowhere_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+bool ClipboardKeeperLaunch::Launch(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (nowhere_ < 0 || !clipboard) return false;
+    const xcb_window_t owner = OwnClipboardWindow();
+    if (owner == XCB_WINDOW_NONE) return false;
 
     // The keeper gets the text on its input, confirms on its output, and has nothing else of ours: its
     // error output goes nowhere and it leads a session of its own, so it outlives us quietly.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, textRead.get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, confirmWrite.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, textRead_, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, confirmWrite_, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, nowhere_, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -115,7 +120,7 @@ bool LaunchClipboardKeeper(const std::string& text) {
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    std::vector<std::string> variables = KeeperEnvironment(KeeperRoleValue(textRead.get()));
+    std::vector<std::string> variables = KeeperEnvironment(KeeperRoleValue(textRead_));
     std::vector<char*> environment;
     for (std::string& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
@@ -125,9 +130,12 @@ bool LaunchClipboardKeeper(const std::string& text) {
         posix_spawn(&keeper, kOwnProgramFile, &actions, &attributes, arguments, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    // The keeper has its ends now; this program keeps only its own two.
+    for (int* fd : {&textRead_, &confirmWrite_, &nowhere_}) {
+        close(*fd);
+        *fd = -1;
+    }
     if (spawned != 0) return false;
-    textRead.Close();
-    confirmWrite.Close();
 
     // A keeper that dies early must not take this process with it through SIGPIPE.
     struct sigaction ignore {};
@@ -141,19 +149,20 @@ bool LaunchClipboardKeeper(const std::string& text) {
     std::size_t written = 0;
     bool confirmed = false;
     QEventLoop loop;
-    QSocketNotifier sending(textWrite.get(), QSocketNotifier::Write);
+    QSocketNotifier sending(textWrite_, QSocketNotifier::Write);
     QObject::connect(&sending, &QSocketNotifier::activated, &loop, [&] {
-        const ssize_t n = write(textWrite.get(), input.data() + written, input.size() - written);
+        const ssize_t n = write(textWrite_, input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
         if (written == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             sending.setEnabled(false);
-            textWrite.Close();
+            close(textWrite_);
+            textWrite_ = -1;
         }
     });
-    QSocketNotifier answer(confirmRead.get(), QSocketNotifier::Read);
+    QSocketNotifier answer(confirmRead_, QSocketNotifier::Read);
     QObject::connect(&answer, &QSocketNotifier::activated, &loop, [&] {
         char byte = 0;
-        const ssize_t n = read(confirmRead.get(), &byte, 1);
+        const ssize_t n = read(confirmRead_, &byte, 1);
         if (n == 1 && byte == '1') {
             // Qt learns of the keeper's ownership on its own; until then it would offer its stale copy to a
             // clipboard manager on the way out.
@@ -174,6 +183,7 @@ bool LaunchClipboardKeeper(const std::string& text) {
     if (clipboard->ownsClipboard()) loop.exec();
 
     sigaction(SIGPIPE, &previous, nullptr);
+    CloseAll();
     return confirmed;
 }
 

@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QtGlobal>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/qt/BootTimeClock.h"
@@ -19,6 +21,25 @@ namespace {
 // silently with status 0 instead.
 void DiscardMessage(QtMsgType type, const QMessageLogContext&, const QString&) {
     if (type == QtFatalMsg) _exit(0);
+}
+
+// The descriptors that the window needs at most, with room to spare: Qt with its X connection and event
+// wake-ups, fontconfig, and under GNOME the gtk3 theme with GLib and D-Bus, took eighteen at most. Where the
+// limit leaves fewer, one of them would fail on the way, printing and some aborting, so the program ends
+// at once, silently; it keeps the keeper's own descriptors from its start on.
+constexpr int kWindowDescriptors = 40;
+
+// Whether this process can open count more descriptors now.
+bool CanOpenDescriptors(int count) {
+    std::vector<int> opened;
+    while (std::ssize(opened) < count) {
+        const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) break;
+        opened.push_back(fd);
+    }
+    const bool room = std::ssize(opened) == count;
+    for (int fd : opened) close(fd);
+    return room;
 }
 
 // Qt ends the process with exit(1) when the X server goes away under it. The program's status is 0 in
@@ -41,6 +62,7 @@ std::unique_ptr<Toolkit> OpenDesktopToolkit() {
     qInstallMessageHandler(DiscardMessage);
     std::atexit(ForceStatusZero);
 
+    if (!CanOpenDescriptors(kWindowDescriptors)) return nullptr;
     const char* platform = ChooseQtPlatform();
     if (!platform) return nullptr;
     qputenv("QT_QPA_PLATFORM", platform);

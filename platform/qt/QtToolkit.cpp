@@ -173,7 +173,7 @@ class QtEventRelay final : public QObject {
     std::vector<std::pair<const QObject*, ControlId>> watched_;
 };
 
-QtToolkit::QtToolkit() {
+QtToolkit::QtToolkit() : keeperLaunch_(std::make_unique<ClipboardKeeperLaunch>()) {
     // Qt's shared-memory backing store synchronises with the X server before each paint, a round trip
     // that also wakes Qt's reader thread. It pays off for large images; the program repaints a few
     // kilobytes at a time, which one plain PutImage carries more cheaply, with no reply to wait for. Qt
@@ -514,7 +514,7 @@ void QtToolkit::HandOffClipboard() {
     // Where no keeper takes the clipboard over (none installed, or it failed), Qt's own hand-over is what
     // remains: when the application object goes, Qt asks a running clipboard manager to save the text,
     // for five seconds at most.
-    LaunchClipboardKeeper(offered->text().toStdString());
+    keeperLaunch_->Launch(offered->text().toStdString());
 }
 
 }  // namespace davlo

@@ -32,6 +32,7 @@
 
 namespace davlo {
 
+class ClipboardKeeperLaunch;
 class QtEventRelay;
 class QtHeldInput;
 class QtSelectionGuard;
@@ -92,6 +93,7 @@ class QtToolkit final : public Toolkit {
     double WindowScale() const;
     void HandOffClipboard();
 
+    std::unique_ptr<ClipboardKeeperLaunch> keeperLaunch_;
     int argc_ = 1;
     char* argv_[2];
     std::unique_ptr<QApplication> application_;

@@ -10,7 +10,8 @@ import subprocess
 import time
 from contextlib import contextmanager
 
-from x11session import BINARY, BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, Stopwatch, wait_for
+from x11session import (BINARY, BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, Stopwatch, X11Session,
+                        wait_for)
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 REFUSED_XLIB_DISPLAY = os.environ.get("DAVLO_REFUSED_XLIB_DISPLAY", "refused_xlib_display.so")
@@ -245,3 +246,44 @@ class Environments(InputTest):
                 status, out, err, opened = self.run_alone(env)
                 self.assertEqual((status, out, err), (0, b"", b""))
                 self.assertEqual(opened, opens)
+
+
+class Limits(InputTest):
+    def test_a_refused_connection_ends_it_silently(self):
+        with X11Session(authority=True) as session:
+            for what, authority in [("a wrong XAUTHORITY", os.path.join(session.runtime, "nothing-here")),
+                                    ("an empty XAUTHORITY file", os.devnull)]:
+                with self.subTest(what):
+                    program = Stopwatch(session, [BINARY], {**session.env, "XAUTHORITY": authority})
+                    self.programs.append(program)
+                    self.assertEqual(program.wait_exit(), (0, b"", b""))
+            # The control: with the session's own authority the same server takes the program.
+            program = Stopwatch(session, [BINARY], session.env)
+            self.programs.append(program)
+            program.find_window()
+            program.close()
+            self.assertEqual(program.wait_exit(), (0, b"", b""))
+
+    def test_at_any_descriptor_limit_it_keeps_the_times_or_ends_silently(self):
+        # Where the window opens, Exit+Copy's text outlives the program however few descriptors are left
+        # then; below what the window needs, the program ends at once with status 0 and prints nothing.
+        for limit in (5, 9, 12, 20, 64):
+            with self.subTest(limit=limit):
+                program = Stopwatch(self.session, ["prlimit", f"--nofile={limit}:{limit}", BINARY], self.session.env)
+                self.programs.append(program)
+                wait_for(lambda: program.process.poll() is not None or program.session.run(
+                    "xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid), "--name", "DAVLO"),
+                    what="the program to end or open its window")
+                if program.process.poll() is not None:
+                    self.assertNotEqual(limit, 64, "the window did not open with room for it")
+                    self.assertEqual(program.wait_exit(), (0, b"", b""))
+                    continue
+                program.find_window()
+                program.click(LEFT_BUTTON)  # Start
+                program.click(LEFT_BUTTON)  # Stop
+                program.click(RIGHT_BUTTON)  # Exit+Copy
+                self.assertEndsQuietly(program)
+                wait_for(lambda: self.session.keeper_pids(), what="the keeper")
+                self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
+                for pid in self.session.keeper_pids():
+                    os.kill(pid, signal.SIGKILL)

@@ -145,8 +145,9 @@ class X11Session:
     """Xvfb (or, with server="xorg-dummy", Xorg on its dummy driver) on a free display, optionally with a
     window manager (a name of WINDOW_MANAGERS; True is openbox) and an Xft.dpi, torn down on exit."""
 
-    def __init__(self, width=1024, height=768, dpi=None, window_manager=True, server="xvfb"):
+    def __init__(self, width=1024, height=768, dpi=None, window_manager=True, server="xvfb", authority=False):
         self.width, self.height, self.dpi, self.server = width, height, dpi, server
+        self.authority = authority
         self.window_manager = "openbox" if window_manager is True else window_manager
         self.processes = []
         self.manager = None
@@ -170,9 +171,19 @@ class X11Session:
                 lambda fd: ["Xorg", "-displayfd", fd, "-config", config, "-logfile",
                             os.path.join(self.runtime, "xorg.log"), "-nolisten", "tcp", "-noreset"], env=None)
         else:
+            # With authority, the server takes only clients that show the cookie of its file, as a desktop
+            # session's server does.
+            # The server reads the cookies of its file at start, whatever display they name; clients look for
+            # the one of their display, which is added once the server has chosen its number.
+            authority, cookie = os.path.join(self.runtime, "Xauthority"), os.urandom(16).hex()
+            if self.authority:
+                subprocess.run(["xauth", "-q", "-f", authority, "add", ":0", ".", cookie], check=True)
             number = self.start_announcing(
                 lambda fd: ["Xvfb", "-displayfd", fd, "-screen", "0", f"{self.width}x{self.height}x24",
-                            "-nolisten", "tcp", "-noreset"], env=None)
+                            "-nolisten", "tcp", "-noreset"] + (["-auth", authority] if self.authority else []),
+                env=None)
+            if self.authority:
+                subprocess.run(["xauth", "-q", "-f", authority, "add", f":{number}", ".", cookie], check=True)
         self.display = f":{number}"
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -181,6 +192,8 @@ class X11Session:
             "XDG_RUNTIME_DIR": self.runtime,
             "LANG": "C.UTF-8",
         }
+        if self.authority:
+            self.env["XAUTHORITY"] = os.path.join(self.runtime, "Xauthority")
         if self.dpi:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(), env=self.env, check=True)
         if self.window_manager:
