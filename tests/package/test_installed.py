@@ -2,6 +2,7 @@
 real X session, a timing with Exit+Copy, and the times on the clipboard after the program has ended."""
 
 import os
+import re
 import sys
 import time
 
@@ -14,6 +15,12 @@ class InstalledPackage(SessionTest):
         self.assertNotEqual(os.geteuid(), 0, "run this as an ordinary user")
         program = self.launch()
         self.assertEqual(program.geometry()["width"], 180)
+        # A desktop's dock tells the running window apart from its menu entry unless the entry names the
+        # window's class.
+        with open("/usr/share/applications/example.davlo.StopWatch.desktop") as entry:
+            named = re.search(r"^StartupWMClass=(.*)$", entry.read(), re.M)
+        self.assertIsNotNone(named, "the desktop entry names no window class")
+        self.assertEqual(re.findall(r'"([^"]*)"', program.prop("WM_CLASS"))[1], named.group(1))
         program.click(LEFT_BUTTON)
         time.sleep(0.1)
         program.click(RIGHT_BUTTON)
