@@ -308,6 +308,25 @@ TEST_F(QtToolkitTest, WholeTextKeepsWhatTheUserTypedAndUndoStaysConsistent) {
     EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:02.00\r\ntyped\r\n");
 }
 
+// A selection that nobody owns offers data without a single format: the list takes nothing from it, as it
+// takes nothing from data that holds no text, and still takes text.
+TEST_F(QtToolkitTest, APasteOfNothingLeavesTheListAsItWas) {
+    toolkit.InsertLineAtTop(kLapList, "00:00:01.50");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    auto* image = new QMimeData;
+    image->setData("image/png", "\x89PNG");
+    for (QMimeData* offered : {new QMimeData, image}) {
+        clipboard->setMimeData(offered);
+        ASSERT_FALSE(List()->canPaste()) << offered->formats().join(' ').toStdString();
+        List()->paste();
+        EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:01.50\r\n");
+    }
+    clipboard->setText("pasted");
+    EXPECT_TRUE(List()->canPaste());
+    List()->paste();
+    EXPECT_EQ(toolkit.ReadWholeText(kLapList), "00:00:01.50\r\npasted\r\n");
+}
+
 TEST_F(QtToolkitTest, TheClipboardIsOfferedAsPlainTextOnly) {
     for (const char* text : {"00:00:04.00\r\n00:00:01.50\r\n", ""}) {
         toolkit.PutOnClipboard(text);
