@@ -290,20 +290,20 @@ class X11Session:
                 pass
         return pids
 
-    def start(self, *arguments, env=None, binary=BINARY, own_group=False):
-        """The program, started as from a terminal; own_group makes it the leader of a process group of
-        its own, as a terminal's shell does."""
-        return Stopwatch(self, [binary, *arguments], env, own_group)
+    def start(self, *arguments, env=None, binary=BINARY, own_group=False, cwd=None):
+        """The program, started as from a terminal (in the folder cwd where given); own_group makes it the
+        leader of a process group of its own, as a terminal's shell does."""
+        return Stopwatch(self, [binary, *arguments], env, own_group, cwd)
 
 
 class Stopwatch:
     """The real program, started as a user would, and the user's hands on it."""
 
-    def __init__(self, session, command, env=None, own_group=False):
+    def __init__(self, session, command, env=None, own_group=False, cwd=None):
         self.session = session
         self.process = subprocess.Popen(command, env=env or session.env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        process_group=0 if own_group else None)
+                                        process_group=0 if own_group else None, cwd=cwd)
         self.window = None
 
     def find_window(self):
@@ -483,8 +483,8 @@ class SessionTest(unittest.TestCase):
         finally:
             program.kill()
 
-    def launch(self, *arguments, env=None):
-        program = self.session.start(*arguments, env=env)
+    def launch(self, *arguments, env=None, cwd=None):
+        program = self.session.start(*arguments, env=env, cwd=cwd)
         self.programs.append(program)
         program.find_window()
         return program
