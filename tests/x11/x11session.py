@@ -264,10 +264,15 @@ class X11Session:
         return result.stdout.decode(errors="replace")
 
     # The clipboard, as another program sees it.
-    def clipboard(self, selection="clipboard"):
-        """(succeeded, bytes) of `xclip -o -selection clipboard`."""
-        result = subprocess.run(["xclip", "-o", "-selection", selection], env=self.env, capture_output=True,
-                                timeout=BOUND)
+    def clipboard(self, selection="clipboard", bound=BOUND):
+        """(succeeded, bytes) of `xclip -o -selection clipboard`; a read that the owner has not answered
+        within bound seconds has not succeeded."""
+        try:
+            result = subprocess.run(["xclip", "-o", "-selection", selection], env=self.env, capture_output=True,
+                                    timeout=bound)
+        except subprocess.TimeoutExpired:
+            self.last_read_error = f"no answer within {bound:.0f} s"
+            return False, b""
         # What xclip said of the last read, for the messages of tests that a failed read fails.
         self.last_read_error = result.stderr.decode(errors="replace").strip()
         return result.returncode == 0, result.stdout
@@ -276,7 +281,10 @@ class X11Session:
         # xclip stays in the background to serve; its output goes nowhere so this call returns at once.
         subprocess.run(["xclip", "-i", "-selection", selection], input=data, env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=BOUND)
-        wait_for(lambda: self.clipboard(selection) == (True, data), what="the selection to take the text")
+        # xclip's parent returns before its child has sent the claim: a read made meanwhile goes to the
+        # owner before, which may be a program held up on purpose and answer nobody. Such a read is given
+        # up and made again.
+        wait_for(lambda: self.clipboard(selection, bound=2) == (True, data), what="the selection to take the text")
 
     def keeper_pids(self):
         result = subprocess.run(["pgrep", "-x", "davlo-clipboard"], capture_output=True)
