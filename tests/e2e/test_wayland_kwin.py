@@ -1,12 +1,13 @@
 """The clipboard on KDE Plasma's Wayland session, as a Wayland program pastes it: KWin with XWayland,
 nested in Xvfb, a Wayland window (weston-terminal) beside the stopwatch, and wl-paste as the reader.
 
-KWin 5.27 takes an X11 program's new clipboard over to the Wayland side only while an X11 window is the
-active one. A copy made while a Wayland window is active is ignored, and it also spoils the offer that
-was good until then: wl-paste still lists Qt's types, but reading hangs. The stopwatch must not make such
-a late copy: the list copies its text as it gets the focus and as it loses it, and when a click into
-another window takes the focus, KWin has activated that window before the list hears of it; on Exit+Copy
-the clipboard keeper takes the text over, and once the window is gone that is too late.
+KWin 5.27 (Debian 12) takes an X11 program's new clipboard over to the Wayland side only while an X11
+window is the active one. A copy made while a Wayland window is active is ignored, and it also spoils the
+offer that was good until then: wl-paste still lists Qt's types, but reading hangs. The stopwatch must not
+make such a late copy: the list copies its text as it gets the focus and as it loses it, and when a click
+into another window takes the focus, KWin has activated that window before the list hears of it; on
+Exit+Copy the clipboard keeper takes the text over, and once the window is gone that is too late. KWin 6
+(Debian 13) takes every copy over, so there the rows hold either way.
 
 Each row of the table is one way from the list's copy to a paste in the Wayland window. Before each, the
 Wayland side copies a marker, so that what wl-paste reads can only be the program's copy, not an older
@@ -105,15 +106,16 @@ class KWinWaylandSession(X11Session):
         # KWin registers its services on a session bus: one of the session's own, not the user's.
         self.start_session_bus()
         self.start_kwin()
-        self.display = self.wait_for_kwin(self.xwayland_display, "its XWayland display")
+        self.display = self.wait_for_kwin(self.xwayland_display, "XWayland display")
         self.env.update(DISPLAY=self.display, WAYLAND_DISPLAY=WAYLAND_SOCKET, XDG_SESSION_TYPE="wayland",
                         XDG_CURRENT_DESKTOP="KDE")
-        self.wait_for_kwin(self.wayland_socket_answers, "its Wayland socket")
+        self.wait_for_kwin(self.wayland_socket_answers, "Wayland socket")
         # KWin 6 starts Xwayland only for the first X11 client; this first question is that client.
-        self.wait_for_kwin(self.kwin_manages_x11, "its window management on XWayland")
-        self.output = self.wait_for_kwin(self.output_window, "its output window in Xvfb")
+        self.wait_for_kwin(self.kwin_manages_x11, "window management on XWayland")
+        self.output = self.wait_for_kwin(self.output_window, "output window in Xvfb")
         root = self.run("xwininfo", "-root")
-        self.xwayland_size = tuple(int(re.search(rf"{name}: +(\d+)", root).group(1)) for name in ("Width", "Height"))
+        self.xwayland_size = tuple(int(re.search(rf"{name}: +(\d+)", root).group(1))
+                                   for name in ("Width", "Height"))
         self.start_terminal()
         return self
 
@@ -147,9 +149,11 @@ class KWinWaylandSession(X11Session):
         if found is None or found is KWIN_ENDED:
             with open(self.kwin_log, "rb") as log:
                 said = log.read().decode(errors="replace").strip().splitlines()[-15:]
-            status = f"ended with status {self.kwin.returncode}" if self.kwin.poll() is not None else "still runs"
-            raise AssertionError(f"KWin did not start: no {what} within {BOUND:.0f} s; kwin_wayland {status}; "
-                                 "it wrote:\n" + "\n".join(said))
+            if self.kwin.poll() is not None:
+                why = f"kwin_wayland ended with status {self.kwin.returncode} before its {what} was there"
+            else:
+                why = f"no {what} from kwin_wayland within {BOUND:.0f} s"
+            raise AssertionError(f"KWin did not start: {why}; it wrote:\n" + "\n".join(said))
         return found
 
     def xwayland_display(self):
@@ -175,7 +179,8 @@ class KWinWaylandSession(X11Session):
 
     def kwin_manages_x11(self):
         try:
-            check = re.search(r"window id # (0x[0-9a-f]+)", self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+            root = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+            check = re.search(r"window id # (0x[0-9a-f]+)", root)
         except subprocess.TimeoutExpired:
             return False
         return bool(check) and "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
@@ -195,7 +200,8 @@ class KWinWaylandSession(X11Session):
         # Maximised, it fills the output behind the stopwatch, so that every point outside the stopwatch's
         # window is a point of the Wayland window. Nothing is typed into it: cat stands in for a shell.
         terminal = subprocess.Popen(["weston-terminal", "--maximized", "--shell=/bin/cat"], env=self.env,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
         self.processes.append(terminal)
         # KWin's empty desktop is black (no wallpaper runs); the terminal's frame and title are light.
         def shown():
@@ -209,7 +215,8 @@ class KWinWaylandSession(X11Session):
 
     def output_image(self):
         result = subprocess.run([XGRAB, "--ppm", self.output["id"], "0", "0", str(self.output["width"]),
-                                 str(self.output["height"])], env=self.host_env, capture_output=True, timeout=BOUND)
+                                 str(self.output["height"])], env=self.host_env, capture_output=True,
+                                timeout=BOUND)
         if result.returncode != 0:
             raise AssertionError("could not read the pixels of KWin's output")
         return Image.from_ppm(result.stdout)
@@ -304,8 +311,8 @@ class Case:
 
 
 @unittest.skipIf(MISSING and os.geteuid() != 0,
-                 f"needs KWin's Wayland session, XWayland, weston-terminal and wl-clipboard: the Debian packages "
-                 f"{' '.join(MISSING)} are missing, and only root can install them")
+                 "needs KWin's Wayland session, XWayland, weston-terminal and wl-clipboard; missing Debian "
+                 f"packages: {' '.join(MISSING)} (only root can install them)")
 class PastedInAWaylandWindow(SessionTest):
     session_class = KWinWaylandSession
 
@@ -322,7 +329,7 @@ class PastedInAWaylandWindow(SessionTest):
 
     def setUp(self):
         if MISSING:
-            self.fail(f"the Debian packages {' '.join(MISSING)} are missing: scripts/setup.sh test installs them")
+            self.fail(f"missing Debian packages: {' '.join(MISSING)} (scripts/setup.sh test installs them)")
         super().setUp()
 
     def copy_in_the_wayland_window(self, data):
@@ -337,7 +344,8 @@ class PastedInAWaylandWindow(SessionTest):
     def assertPastedAndHeld(self, expected):
         """wl-paste reads expected, and still does some seconds later."""
         try:
-            wait_for(lambda: self.session.wayland_clipboard() == (True, expected), what="wl-paste to read the list")
+            wait_for(lambda: self.session.wayland_clipboard() == (True, expected),
+                     what="wl-paste to read the list")
         except AssertionError as timed_out:
             raise AssertionError(f"{timed_out}; the last read: {self.session.last_wayland_read}; "
                                  f"offered types: {self.session.wayland_types()}") from None
@@ -359,7 +367,8 @@ class PastedInAWaylandWindow(SessionTest):
             step(self, program)
         # What an X11 program reads comes straight from the stopwatch (or its keeper), through its own queue
         # of X events: once it answers, it has handled the focus moves that came before.
-        copied = wait_for(self.list_on_the_x11_clipboard, what="the list on the clipboard as X11 programs read it")
+        copied = wait_for(self.list_on_the_x11_clipboard,
+                          what="the list on the clipboard as X11 programs read it")
         self.assertPastedAndHeld(copied)
 
     def list_on_the_x11_clipboard(self):
