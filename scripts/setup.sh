@@ -7,6 +7,7 @@ set -eu
 build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-randr0-dev fonts-liberation2"
 test_packages="libgtest-dev python3 xvfb xdotool xclip x11-utils x11-xserver-utils procps
   openbox fluxbox icewm xfwm4 metacity kwin-x11 kwin-style-breeze twm
+  kwin-wayland xwayland weston wl-clipboard
   desktop-file-utils appstream clang-format dpkg-dev file lintian
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64
   dbus-daemon xauth libxi-dev libxtst-dev

@@ -286,6 +286,13 @@ class X11Session:
         # up and made again.
         wait_for(lambda: self.clipboard(selection, bound=2) == (True, data), what="the selection to take the text")
 
+    def click_window(self, window, x, y, repeat=1, button=1):
+        """Clicks at a point of a window (in its pixels) with the pointer of this X server."""
+        command = ["xdotool", "mousemove", "--window", window, str(x), str(y), "click"]
+        if repeat > 1:
+            command += ["--repeat", str(repeat), "--delay", "30"]
+        self.run(*command, str(button), check=True)
+
     def keeper_pids(self):
         result = subprocess.run(["pgrep", "-x", "davlo-clipboard"], capture_output=True)
         pids = []
@@ -353,11 +360,7 @@ class Stopwatch:
 
     def click(self, point, repeat=1, button=1):
         scale = self.scale()
-        x, y = round(point[0] * scale), round(point[1] * scale)
-        command = ["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click"]
-        if repeat > 1:
-            command += ["--repeat", str(repeat), "--delay", "30"]
-        self.session.run(*command, str(button), check=True)
+        self.session.click_window(self.window, round(point[0] * scale), round(point[1] * scale), repeat, button)
 
     def is_active(self):
         return self.session.run("xdotool", "getactivewindow").strip() == str(int(self.window, 0))
@@ -454,10 +457,11 @@ class Stopwatch:
 class SessionTest(unittest.TestCase):
     """One X session for each test, torn down with whatever the test started."""
 
+    session_class = X11Session
     session_options = {}
 
     def setUp(self):
-        self.session = X11Session(**self.session_options).__enter__()
+        self.session = self.session_class(**self.session_options).__enter__()
         self.programs = []
         self.managers = []
         self.addCleanup(self._tear_down)
