@@ -17,7 +17,8 @@ class InstalledPackage(SessionTest):
         self.assertEqual(program.geometry()["width"], 180)
         # A desktop's dock tells the running window apart from its menu entry unless the entry names the
         # window's class.
-        with open("/usr/share/applications/example.davlo.StopWatch.desktop") as entry:
+        prefix = os.path.dirname(os.path.dirname(os.path.realpath(os.environ["DAVLO_BINARY"])))
+        with open(os.path.join(prefix, "share/applications/example.davlo.StopWatch.desktop")) as entry:
             named = re.search(r"^StartupWMClass=(.*)$", entry.read(), re.M)
         self.assertIsNotNone(named, "the desktop entry names no window class")
         self.assertEqual(re.findall(r'"([^"]*)"', program.prop("WM_CLASS"))[1], named.group(1))
