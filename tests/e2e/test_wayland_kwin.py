@@ -279,7 +279,12 @@ class KWinWaylandSession(X11Session):
 def into_the_list(test, program):
     program.click(LIST)
     # The list's copy as it gets the focus, made while the stopwatch is active.
-    wait_for(test.list_on_the_x11_clipboard, what="the list copied")
+    try:
+        wait_for(test.list_on_the_x11_clipboard, what="the list copied")
+    except AssertionError as timed_out:
+        raise AssertionError(f"{timed_out}; X11 programs read {test.session.clipboard()!r}, the active window "
+                             f"is {test.session.x11_active_window():#x}, the stopwatch's {program.window} at "
+                             f"{program.geometry()}") from None
 
 
 def into_the_display(test, program):
@@ -361,6 +366,9 @@ class PastedInAWaylandWindow(SessionTest):
     def check(self, case):
         self.copy_in_the_wayland_window(MARKER)
         program = self.launch()
+        # The program moves its window to the centre once KWin has told the frame, which may come after the
+        # window is shown; a click computed before the move would land beside the window.
+        wait_for(lambda: self.centred(program), what="the window at its centred place")
         program.click(LEFT_BUTTON)  # Start
         program.click(LEFT_BUTTON)  # Stop
         for step in case.steps:
@@ -370,6 +378,16 @@ class PastedInAWaylandWindow(SessionTest):
         copied = wait_for(self.list_on_the_x11_clipboard,
                           what="the list on the clipboard as X11 programs read it")
         self.assertPastedAndHeld(copied)
+
+    def centred(self, program):
+        extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", program.prop("_NET_FRAME_EXTENTS"))
+        if not extents:
+            return False
+        left, right, top, bottom = (int(v) for v in extents.groups())
+        width, height = self.session.xwayland_size
+        place = program.geometry()
+        return (place["x"], place["y"]) == ((width - (180 + left + right)) // 2 + left,
+                                            (height - (180 + top + bottom)) // 2 + top)
 
     def list_on_the_x11_clipboard(self):
         """The list's text (one time) where an X11 program reads it from the clipboard, else None."""
