@@ -12,7 +12,8 @@
 //   system delivers one message at a time);
 // - a control's name for screen readers is a hidden label just before it, as the system's accessibility
 //   layer looks for one beside an edit box (Wine follows it for the edit box, not for the rich edit box);
-// - the window is topmost and centred by the system's own means; the clipboard outlives the program
+// - the window is topmost and centred by the system's own means, and keeps its whole outer size on a
+//   screen smaller than it, which the system would shrink it to; the clipboard outlives the program
 //   through the system, so no keeper is needed.
 // What it cannot do: it knows nothing of the desktop's font or scale beyond what the system gives a program
 // that declares no DPI awareness.
@@ -97,6 +98,7 @@ class Win32Toolkit final : public Toolkit {
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    SIZE outerSize_{};  // The main window's, kept whatever the size of the screen.
     HWND tooltip_ = nullptr;
     HMODULE richEditLibrary_ = nullptr;
     std::vector<ControlEntry> controls_;  // In creation order, which is tab order.
