@@ -9,6 +9,7 @@
 #include "platform/CentredPlacement.h"
 #include "platform/WholeText.h"
 #include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32ThemedBorder.h"
 
 namespace davlo {
 namespace {
@@ -132,6 +133,7 @@ bool Win32Toolkit::CreateMultiLineBox(ControlId id, Rect place) {
     SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);  // No word wrap: long lines scroll sideways.
     SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    DrawThemedEditBorder(box);
     return true;
 }
 

@@ -10,6 +10,8 @@
 //   edit;
 // - a click still queued when its button is hidden is dropped (there is no held input as on Qt: the
 //   system delivers one message at a time);
+// - the rich edit box has the visual style's border of an edit box, as the edit box has, which it would not
+//   draw by itself (Win32ThemedBorder.h);
 // - a control's name for screen readers is a hidden label just before it, as the system's accessibility
 //   layer looks for one beside an edit box (Wine follows it for the edit box, not for the rich edit box);
 // - the window is topmost and centred by the system's own means, and keeps its whole outer size on a

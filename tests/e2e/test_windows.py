@@ -163,6 +163,34 @@ class WindowsProgram(WineSession):
         self.assertOffers(b"foreign")
 
     @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
+    def test_list_has_the_same_themed_border_as_the_display(self):
+        # The display is an edit box, which draws the visual style's border itself; a rich edit box draws
+        # the classic sunken edge unless the program draws the themed one.
+        x11session.XGRAB = XGRAB
+        program = self.launch()
+        window = program.image((0, 0, 180, 180))
+
+        def border(place):
+            """For each side, the colours of the two-pixel border from the outside in, along the side
+            without its corners."""
+            x, y, w, h = place
+            sides = {"left": lambda depth, i: (x + depth, i), "right": lambda depth, i: (x + w - 1 - depth, i),
+                     "top": lambda depth, i: (i, y + depth), "bottom": lambda depth, i: (i, y + h - 1 - depth)}
+            along = {"left": range(y + 2, y + h - 2), "right": range(y + 2, y + h - 2),
+                     "top": range(x + 2, x + w - 2), "bottom": range(x + 2, x + w - 2)}
+            return {side: [{window.pixel(*at(depth, i)) for i in along[side]} for depth in (0, 1)]
+                    for side, at in sides.items()}
+        display, box = border((10, 10, 160, 33)), border((10, 103, 160, 70))
+        # A themed border is flat, one colour all round; the classic edge is darker at the top and left.
+        self.assertEqual(len({frozenset(outer) for outer, _ in display.values()}), 1,
+                         f"the display's border is not the visual style's: {display}")
+        for side in display:
+            with self.subTest(side):
+                self.assertEqual(box[side], display[side])
+        program.key("alt+F4")
+        self.assertEndsWithStatusZero(program)
+
+    @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
     def test_display_counts_while_running_and_holds_after_stop(self):
         x11session.XGRAB = XGRAB
         program = self.launch()
