@@ -13,12 +13,17 @@
 // - the rich edit box has the visual style's border of an edit box, as the edit box has, which it would not
 //   draw by itself (Win32ThemedBorder.h);
 // - a control's name for screen readers is a hidden label just before it, as the system's accessibility
-//   layer looks for one beside an edit box (Wine follows it for the edit box, not for the rich edit box);
+//   layer looks for one beside an edit box;
 // - the window is topmost and centred by the system's own means, and keeps its whole outer size on a
 //   screen smaller than it, which the system would shrink it to; the clipboard outlives the program
 //   through the system, so no keeper is needed.
-// What it cannot do: it knows nothing of the desktop's font or scale beyond what the system gives a program
-// that declares no DPI awareness.
+// What it cannot do: under Wine the rich edit box has no name for screen readers. Wine's accessibility
+// layer takes the label for the edit box only, answers the system's means of naming any window
+// (IAccPropServices::SetHwndPropStr) with E_NOTIMPL (Wine 8), and names a plain window by its text, which
+// for the box is its content. Only an accessible object of the program's own, given in answer to
+// WM_GETOBJECT, would carry the name on both systems: a whole IAccessible for one name. The box keeps its
+// label for the layers that read one. Nor does it know anything of the desktop's font or scale beyond what
+// the system gives a program that declares no DPI awareness.
 
 #include <windows.h>
 
