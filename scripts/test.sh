@@ -55,8 +55,8 @@ note "building the Windows version with mingw-w64 ($(first_time 45))"
 cmake -S "$top" -B "$builds/windows" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DDAVLO_WERROR=ON -DDAVLO_XGRAB="$builds/test/tests/x11/xgrab" >/dev/null
 cmake --build "$builds/windows" -j"$jobs" >/dev/null
-wine_note="about 40 s"
-[ -d "$builds/windows/wine" ] || wine_note="about 40 s, some of it to make the Wine prefix this first time"
+wine_note="about 50 s"
+[ -d "$builds/windows/wine" ] || wine_note="about 50 s, some of it to make the Wine prefix this first time"
 note "running the Windows version's unit, binding and end-to-end tests under Wine and a virtual X server ($wine_note)"
 # No Mono or Gecko: the first start of a prefix would otherwise ask for them.
 WINEPREFIX="$builds/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \

@@ -9,6 +9,7 @@
 #include "platform/CentredPlacement.h"
 #include "platform/WholeText.h"
 #include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32ThemedBorder.h"
 
 namespace davlo {
 namespace {
@@ -58,17 +59,19 @@ bool Win32Toolkit::OpenMainWindow(const std::string& title, int clientWidth, int
     // The outer size is the smallest whose client area is the one asked for, by the system's own rule.
     RECT outer{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    window_ = CreateWindowExW(0, kWindowClass, Wide(title).c_str(), kWindowStyle, 0, 0, width, height,
-                              nullptr, nullptr, instance_, this);
+    outerSize_ = {outer.right - outer.left, outer.bottom - outer.top};
+    window_ = CreateWindowExW(0, kWindowClass, Wide(title).c_str(), kWindowStyle, 0, 0, outerSize_.cx,
+                              outerSize_.cy, nullptr, nullptr, instance_, this);
     if (!window_) return false;
     // The same rule as on every platform, with the frame the system adds to the client area.
     const FrameExtents frame{-outer.left, outer.right - clientWidth, -outer.top, outer.bottom - clientHeight};
     const Point corner = CentredClientCorner({GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)},
                                              {clientWidth, clientHeight}, frame);
-    SetWindowPos(window_, nullptr, corner.x - frame.left, corner.y - frame.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Sized again, not only moved: the system asks for the largest size allowed (WM_GETMINMAXINFO) before
+    // the window exists for this program, and on a screen smaller than the window it has made the window
+    // smaller, and the client area with it.
+    SetWindowPos(window_, nullptr, corner.x - frame.left, corner.y - frame.top, outerSize_.cx, outerSize_.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
     return true;
@@ -130,6 +133,7 @@ bool Win32Toolkit::CreateMultiLineBox(ControlId id, Rect place) {
     SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);  // No word wrap: long lines scroll sideways.
     SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(box, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    DrawThemedEditBorder(box);
     return true;
 }
 
@@ -477,6 +481,16 @@ LRESULT Win32Toolkit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                                                         : GetSysColorBrush(COLOR_WINDOW));
             }
             break;
+        case WM_GETMINMAXINFO: {
+            // The system keeps a window within a little more than the screen unless told otherwise; this
+            // one keeps its whole outer size, so that its client area is whole on any screen, and what
+            // does not fit lies beyond the screen's right or bottom edge.
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            DefWindowProcW(window_, message, wParam, lParam);
+            limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, outerSize_.cx);
+            limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, outerSize_.cy);
+            return 0;
+        }
         case WM_CLOSE:
             // Only reported: the window stays until the end of the program removes it.
             Enqueue({EventKind::CloseRequest, 0});

@@ -10,12 +10,20 @@
 //   edit;
 // - a click still queued when its button is hidden is dropped (there is no held input as on Qt: the
 //   system delivers one message at a time);
+// - the rich edit box has the visual style's border of an edit box, as the edit box has, which it would not
+//   draw by itself (Win32ThemedBorder.h);
 // - a control's name for screen readers is a hidden label just before it, as the system's accessibility
-//   layer looks for one beside an edit box (Wine follows it for the edit box, not for the rich edit box);
-// - the window is topmost and centred by the system's own means; the clipboard outlives the program
+//   layer looks for one beside an edit box;
+// - the window is topmost and centred by the system's own means, and keeps its whole outer size on a
+//   screen smaller than it, which the system would shrink it to; the clipboard outlives the program
 //   through the system, so no keeper is needed.
-// What it cannot do: it knows nothing of the desktop's font or scale beyond what the system gives a program
-// that declares no DPI awareness.
+// What it cannot do: under Wine the rich edit box has no name for screen readers. Wine's accessibility
+// layer takes the label for the edit box only, answers the system's means of naming any window
+// (IAccPropServices::SetHwndPropStr) with E_NOTIMPL (Wine 8), and names a plain window by its text, which
+// for the box is its content. Only an accessible object of the program's own, given in answer to
+// WM_GETOBJECT, would carry the name on both systems: a whole IAccessible for one name. The box keeps its
+// label for the layers that read one. Nor does it know anything of the desktop's font or scale beyond what
+// the system gives a program that declares no DPI awareness.
 
 #include <windows.h>
 
@@ -97,6 +105,7 @@ class Win32Toolkit final : public Toolkit {
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    SIZE outerSize_{};  // The main window's, kept whatever the size of the screen.
     HWND tooltip_ = nullptr;
     HMODULE richEditLibrary_ = nullptr;
     std::vector<ControlEntry> controls_;  // In creation order, which is tab order.

@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+from contextlib import contextmanager
 
 import x11session
 from x11session import DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, TITLE, X11Session, wait_for
@@ -18,35 +19,52 @@ from x11session import DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, TITLE, X11Sessi
 EXE = os.environ.get("DAVLO_WINDOWS_EXE")
 STAY = os.environ.get("DAVLO_WINE_STAY")
 SEND_CLOSE = os.environ.get("DAVLO_WINE_SEND_CLOSE")
+WINDOW_RECTS = os.environ.get("DAVLO_WINE_WINDOW_RECTS")
 XGRAB = os.environ.get("DAVLO_XGRAB")
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r?\n"
 
 
-@unittest.skipUnless(EXE and STAY and shutil.which("wine"), "needs the Windows build and Wine")
-class WindowsProgram(unittest.TestCase):
+def quietly(session):
+    """What Wine's programs are started with: Wine's own background processes get no pipe of ours, or
+    readers of it would wait for ever."""
+    return dict(env=session.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+@unittest.skipUnless(EXE and shutil.which("wine"), "needs the Windows build and Wine")
+class WineSession(unittest.TestCase):
+    """An X session with a fresh Wine prefix of its own, and so a wineserver of its own, for one class."""
+
     @classmethod
     def setUpClass(cls):
         cls.session = X11Session().__enter__()
         cls.prefix = tempfile.mkdtemp(prefix="davlo-wine-")
         cls.session.env.update(WINEPREFIX=cls.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-        # Wine's own background processes get no pipe of ours, or readers of it would wait for ever.
-        quiet = dict(env=cls.session.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                     stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-p"], **quiet, check=True)
-        subprocess.run(["wineboot", "-i"], **quiet, timeout=300)
+        subprocess.run(["wineserver", "-p"], **quietly(cls.session), check=True)
+        subprocess.run(["wineboot", "-i"], **quietly(cls.session), timeout=300)
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], env=cls.session.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        cls.session.__exit__(None, None, None)
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+
+@unittest.skipUnless(STAY, "needs the program that keeps Wine's clipboard served")
+class WindowsProgram(WineSession):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
         # Wine serves the clipboard only while a program is on its desktop; this one stays there for the
         # tests' reads after the stopwatch has ended, and says so with a file once its window exists.
         ready = os.path.join(cls.prefix, "stay-ready")
-        cls.stay = subprocess.Popen(["wine", STAY, "Z:" + ready.replace("/", "\\")], **quiet)
+        cls.stay = subprocess.Popen(["wine", STAY, "Z:" + ready.replace("/", "\\")], **quietly(cls.session))
         wait_for(lambda: os.path.exists(ready), bound=60, what="the stay-behind program on the desktop")
 
     @classmethod
     def tearDownClass(cls):
         cls.stay.kill()
-        subprocess.run(["wineserver", "-k"], env=cls.session.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        cls.session.__exit__(None, None, None)
-        shutil.rmtree(cls.prefix, ignore_errors=True)
+        super().tearDownClass()
 
     def launch(self):
         program = x11session.Stopwatch(self.session, ["wine", EXE])
@@ -145,6 +163,34 @@ class WindowsProgram(unittest.TestCase):
         self.assertOffers(b"foreign")
 
     @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
+    def test_list_has_the_same_themed_border_as_the_display(self):
+        # The display is an edit box, which draws the visual style's border itself; a rich edit box draws
+        # the classic sunken edge unless the program draws the themed one.
+        x11session.XGRAB = XGRAB
+        program = self.launch()
+        window = program.image((0, 0, 180, 180))
+
+        def border(place):
+            """For each side, the colours of the two-pixel border from the outside in, along the side
+            without its corners."""
+            x, y, w, h = place
+            sides = {"left": lambda depth, i: (x + depth, i), "right": lambda depth, i: (x + w - 1 - depth, i),
+                     "top": lambda depth, i: (i, y + depth), "bottom": lambda depth, i: (i, y + h - 1 - depth)}
+            along = {"left": range(y + 2, y + h - 2), "right": range(y + 2, y + h - 2),
+                     "top": range(x + 2, x + w - 2), "bottom": range(x + 2, x + w - 2)}
+            return {side: [{window.pixel(*at(depth, i)) for i in along[side]} for depth in (0, 1)]
+                    for side, at in sides.items()}
+        display, box = border((10, 10, 160, 33)), border((10, 103, 160, 70))
+        # A themed border is flat, one colour all round; the classic edge is darker at the top and left.
+        self.assertEqual(len({frozenset(outer) for outer, _ in display.values()}), 1,
+                         f"the display's border is not the visual style's: {display}")
+        for side in display:
+            with self.subTest(side):
+                self.assertEqual(box[side], display[side])
+        program.key("alt+F4")
+        self.assertEndsWithStatusZero(program)
+
+    @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
     def test_display_counts_while_running_and_holds_after_stop(self):
         x11session.XGRAB = XGRAB
         program = self.launch()
@@ -207,3 +253,50 @@ class WindowsProgram(unittest.TestCase):
         succeeded, text = self.session.clipboard()
         self.assertTrue(succeeded)
         self.assertRegex(text, rb"\A" + TIME_LINE + rb"\Z")
+
+
+@unittest.skipUnless(WINDOW_RECTS and SEND_CLOSE, "needs the tools that measure and close the window")
+class WindowsProgramOnSmallScreens(WineSession):
+    """A Wine desktop of its own (explorer /desktop=NAME,WxH) is a screen of that size. Wine keeps that
+    size as the screen's for the rest of its session, after the desktop has gone, so these tests have a
+    session of their own."""
+
+    @contextmanager
+    def small_desktop(self, width, height):
+        """The program started on a new desktop of that size; yields the desktop's name, and at the end
+        closes the window and ends the desktop."""
+        desktop = f"small{width}x{height}"
+        starter = subprocess.Popen(["wine", "explorer", f"/desktop={desktop},{width}x{height}", EXE],
+                                   **quietly(self.session))
+        try:
+            yield desktop
+        finally:
+            subprocess.run(["wine", SEND_CLOSE, desktop], **quietly(self.session), timeout=60)
+            # The desktop would linger some ten seconds after its last window; nothing of it is wanted.
+            starter.kill()
+            starter.wait()
+
+    def window_rects(self, desktop):
+        """(left, top, outer width, outer height, client width, client height) of the window once it is
+        shown on that desktop."""
+        answer = os.path.join(self.prefix, "rects")
+
+        def measured():
+            tool = subprocess.run(["wine", WINDOW_RECTS, desktop, "Z:" + answer.replace("/", "\\")],
+                                  **quietly(self.session), timeout=60)
+            if tool.returncode != 0:
+                return None
+            with open(answer) as file:
+                return tuple(int(v) for v in file.read().split())
+        return wait_for(measured, bound=60, what=f"the window on the desktop {desktop}")
+
+    def test_client_area_stays_whole_on_a_screen_smaller_than_the_window(self):
+        # The system keeps a window within a maximum size near the screen's unless the program says
+        # otherwise.
+        for width, height in [(300, 150), (160, 150)]:
+            with self.subTest(f"{width} x {height}"), self.small_desktop(width, height) as desktop:
+                left, top, outer_width, outer_height, client_width, client_height = self.window_rects(desktop)
+                self.assertEqual((client_width, client_height), (180, 180))
+                # An edge that does not fit is at 0, one that does is centred.
+                self.assertEqual((left, top), ((width - min(outer_width, width)) // 2,
+                                               (height - min(outer_height, height)) // 2))
