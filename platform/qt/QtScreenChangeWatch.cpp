@@ -4,8 +4,9 @@
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
+#include <vector>
 
-#include "platform/CentredPlacement.h"
+#include "platform/ScreenCover.h"
 #include "platform/qt/X11Placement.h"
 
 namespace davlo {
@@ -34,19 +35,15 @@ void QtScreenChangeWatch::CheckSoon() {
 }
 
 void QtScreenChangeWatch::Check() {
-    const QRect area = PrimaryArea();
-    if (!window_ || !window_->isVisible() || area.isEmpty()) return;
+    if (!window_ || !window_->isVisible() || PrimaryArea().isEmpty()) return;
     const QRect frame = window_->frameGeometry();
+    std::vector<Rect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().contains(frame)) return;
+        const QRect area = screen->geometry();
+        screens.push_back({area.x(), area.y(), area.width(), area.height()});
     }
-    const QRect client = window_->geometry();
-    const FrameExtents extents{client.left() - frame.left(), frame.right() - client.right(),
-                               client.top() - frame.top(), frame.bottom() - client.bottom()};
-    const Point corner =
-        CentredClientCorner({area.width(), area.height()}, {client.width(), client.height()}, extents);
-    // A shown window's frame is known to Qt, and move() places the frame's corner.
-    window_->move(area.topLeft() + QPoint(corner.x - extents.left, corner.y - extents.top));
+    if (WhollyOnScreens({frame.x(), frame.y(), frame.width(), frame.height()}, screens)) return;
+    CentreShownWindowAgain(*window_);
 }
 
 }  // namespace davlo

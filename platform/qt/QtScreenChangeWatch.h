@@ -1,10 +1,11 @@
 #pragma once
 
 // Keeps the main window on the screen when the screens change under it, as when a laptop leaves its large
-// monitor: a window that is no longer wholly on any screen is centred again on the primary area (the
-// primary RandR monitor, or the primary screen), by the same rule as at the start; one that is still
-// wholly visible stays where the user put it. Not every window manager moves such a window back itself.
-// It does nothing while the screens stay as they are.
+// monitor: a window that is no longer wholly visible (every pixel on some screen; a window across two
+// monitors side by side still is) is centred again on the primary area (the primary RandR monitor, or the
+// primary screen), by the same rule and in the same pixels as at the start; one that is still wholly
+// visible stays where the user put it. Not every window manager moves such a window back itself. It does
+// nothing while the screens stay as they are.
 
 #include <QObject>
 #include <QPointer>

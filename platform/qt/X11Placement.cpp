@@ -324,6 +324,12 @@ class FrameWatch final : public QObject {
     QTimer quiet_;
 };
 
+// The primary screen's whole area in device pixels.
+Area ScreenArea(const QScreen& screen, const Scale& scale) {
+    return {{scale.origin.x(), scale.origin.y()},
+            {scale.Device(screen.geometry().width()), scale.Device(screen.geometry().height())}};
+}
+
 }  // namespace
 
 void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
@@ -331,8 +337,7 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
     if (!screen) return;
     // The arithmetic is in device pixels, the window manager's own, and ends in Qt's logical pixels.
     const Scale scale{screen->geometry().topLeft(), window.devicePixelRatioF()};
-    Area area{{scale.origin.x(), scale.origin.y()},
-              {scale.Device(screen->geometry().width()), scale.Device(screen->geometry().height())}};
+    Area area = ScreenArea(*screen, scale);
     const Size client{scale.Device(clientSize.width()), scale.Device(clientSize.height())};
     auto onArea = [&](Point offset) { return Point{area.origin.x + offset.x, area.origin.y + offset.y}; };
     auto placeOn = [&](const CentredPlacement& placement) {
@@ -378,6 +383,40 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
     placeOn(placement);
     new FrameWatch(window, connection, clientWindow, root, atoms, placement, area.origin, reported,
                    supports(atoms.frameExtents));
+}
+
+void CentreShownWindowAgain(QWidget& window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const Scale scale{screen->geometry().topLeft(), window.devicePixelRatioF()};
+    Area area = ScreenArea(*screen, scale);
+    const QRect clientArea = window.geometry();
+    const QRect frameArea = window.frameGeometry();
+    // What Qt says of the frame is the manager's frame in device pixels divided and rounded: the manager's
+    // own report is read where there is one, so that the place comes out as at the start to the pixel.
+    FrameExtents frame{scale.Device(clientArea.left() - frameArea.left()),
+                       scale.Device(frameArea.right() - clientArea.right()),
+                       scale.Device(clientArea.top() - frameArea.top()),
+                       scale.Device(frameArea.bottom() - clientArea.bottom())};
+    const Size client{scale.Device(clientArea.width()), scale.Device(clientArea.height())};
+    xcb_connection_t* qt = QtXcbConnection();
+    if (!qt) {
+        const Point corner = CentredClientCorner(area.size, client, frame);
+        window.move(
+            scale.ToQt({area.origin.x + corner.x - frame.left, area.origin.y + corner.y - frame.top}));
+        return;
+    }
+    const auto clientWindow = static_cast<xcb_window_t>(window.winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(qt)).data->root;
+    if (const std::optional<Area> primary = PrimaryMonitor(qt, root)) area = *primary;
+    const Atoms atoms = InternAtoms(qt);
+    if (const std::optional<FrameExtents> reported = ReadExtents(qt, clientWindow, atoms)) frame = *reported;
+    const Point corner = CentredClientCorner(area.size, client, frame);
+    // In device pixels, straight to the server, as the start's watch moves the window.
+    const uint32_t values[] = {static_cast<uint32_t>(area.origin.x + corner.x),
+                               static_cast<uint32_t>(area.origin.y + corner.y)};
+    xcb_configure_window(qt, clientWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(qt);
 }
 
 QRect PrimaryArea() {

@@ -17,6 +17,10 @@ namespace davlo {
 // pixels. Without X11 the window is centred as if it had no frame, and nothing watches it.
 void PlaceCentredWithFrame(QWidget& window, QSize clientSize);
 
+// Centres the shown window again by the rule of the start, in device pixels with the frame its manager
+// reports, on the primary area as it is now. Without X11 the frame is the one Qt knows.
+void CentreShownWindowAgain(QWidget& window);
+
 // The area a window is centred on, in Qt's pixels: the RandR monitor the desktop has made primary where
 // one is named, else Qt's primary screen. Empty when there is no screen.
 QRect PrimaryArea();

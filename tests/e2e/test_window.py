@@ -231,6 +231,20 @@ class CentredUnderEachWindowManager(unittest.TestCase):
                 self.run_under(manager, hold_manager=True)
 
 
+def wait_until_screen_change_taken(program):
+    """Waits until the program has handled a click given after a change of the screens (Start), and so
+    the change too."""
+    ready = program.display_pixels()
+    program.click(LEFT_BUTTON)
+    wait_for(lambda: program.display_pixels() != ready, what="Start")
+
+
+def move_by_user(program, to):
+    program.session.run("xdotool", "windowmove", program.window, *map(str, to), check=True)
+    wait_for(lambda: (program.geometry()["x"], program.geometry()["y"]) == to,
+             what="the window where the user moved it")
+
+
 @unittest.skipUnless(can_run_xorg_dummy(), "needs root and Xorg's dummy driver (xserver-xorg-video-dummy)")
 class ScreenThatShrinks(unittest.TestCase):
     """The screen shrinks from 1920 x 1200 to 1024 x 768 under the window, as when a laptop leaves its
@@ -238,32 +252,73 @@ class ScreenThatShrinks(unittest.TestCase):
 
     def test_a_window_left_off_the_screen_is_centred_again_and_a_visible_one_stays(self):
         rows = [
-            # what, where the user has moved the window's client area first (None: not moved)
-            ("centred on the large screen, then mostly off the small one", None),
-            ("moved by the user, still wholly on the small screen", (300, 200)),
+            # what, where the user has moved the window's client area first (None: not moved), Xft.dpi;
+            # enlarged, the window is centred again to the pixel of the rule at the start
+            ("centred on the large screen, then mostly off the small one", None, None),
+            ("the same, enlarged 1.5 times", None, 144),
+            ("the same, enlarged twice", None, 192),
+            ("moved by the user, still wholly on the small screen", (300, 200), None),
         ]
-        for what, moved_to in rows:
-            with self.subTest(what), X11Session(1920, 1200, server="xorg-dummy") as session:
+        for what, moved_to, dpi in rows:
+            with self.subTest(what), X11Session(1920, 1200, dpi=dpi, server="xorg-dummy") as session:
                 program = session.start()
                 try:
                     program.find_window()
                     wait_until_centred(program, 1920, 1200)
                     if moved_to:
-                        session.run("xdotool", "windowmove", program.window, *map(str, moved_to), check=True)
-                        wait_for(lambda: (program.geometry()["x"], program.geometry()["y"]) == moved_to,
-                                 what="the window where the user moved it")
+                        move_by_user(program, moved_to)
                     output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
                     session.run("xrandr", "--output", output, "--mode", "1024x768", "--fb", "1024x768", check=True)
                     self.assertIn("1024x768 pixels", session.run("xdpyinfo"))
                     if not moved_to:
                         wait_until_centred(program, 1024, 768)
                         continue
-                    # The program has taken the change once it has handled a click given after it.
-                    ready = program.display_pixels()
-                    program.click(LEFT_BUTTON)
-                    wait_for(lambda: program.display_pixels() != ready, what="Start")
+                    wait_until_screen_change_taken(program)
                     geometry = program.geometry()
                     self.assertEqual((geometry["x"], geometry["y"]), moved_to)
+                finally:
+                    program.kill()
+
+
+@unittest.skipUnless(can_run_xorg_dummy(), "needs root and Xorg's dummy driver (xserver-xorg-video-dummy)")
+class WindowAcrossTwoMonitors(unittest.TestCase):
+    """Two RandR monitors of 1280 x 1024 side by side on one output of 2560 x 1024, the right one primary;
+    the user has put the window across the line between them, wholly visible. The changes go step by step
+    so that the window is wholly visible in between too, or in none of the steps."""
+
+    ACROSS = (1200, 300)
+    ROWS = [
+        # what, the xrandr commands in turn, where the window ends: None where the user put it, else the
+        # (width, height, origin) of the area it is centred on
+        ("the screen grows", [["--fb", "2560x1100"]], None),
+        ("the right monitor narrows, the window still wholly on the two",
+         [["--setmonitor", "R2", "720/190x1024/270+1280+0", "none"], ["--delmonitor", "R"],
+          ["--output", "{output}", "--mode", "1280x1024", "--fb", "2000x1024"]], None),
+        ("the right monitor goes, the window is half off the left one",
+         [["--delmonitor", "R"], ["--output", "{output}", "--mode", "1280x1024", "--fb", "1280x1024"]],
+         (1280, 1024, (0, 0))),
+    ]
+
+    def test_a_window_across_two_monitors_stays_while_wholly_visible(self):
+        for what, commands, centred_on in self.ROWS:
+            with self.subTest(what), X11Session(2560, 1024, server="xorg-dummy") as session:
+                output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
+                session.run("xrandr", "--setmonitor", "L", "1280/338x1024/270+0+0", output, check=True)
+                session.run("xrandr", "--setmonitor", "*R", "1280/338x1024/270+1280+0", "none", check=True)
+                program = session.start()
+                try:
+                    program.find_window()
+                    wait_until_centred(program, 1280, 1024, origin=(1280, 0))
+                    move_by_user(program, self.ACROSS)
+                    for command in commands:
+                        session.run("xrandr", *(part.format(output=output) for part in command), check=True)
+                    if centred_on:
+                        width, height, origin = centred_on
+                        wait_until_centred(program, width, height, origin=origin)
+                        continue
+                    wait_until_screen_change_taken(program)
+                    geometry = program.geometry()
+                    self.assertEqual((geometry["x"], geometry["y"]), self.ACROSS)
                 finally:
                     program.kill()
 

@@ -117,6 +117,8 @@ Section "Monitor"
     Identifier "monitor"
     HorizSync 5.0 - 1000.0
     VertRefresh 5.0 - 200.0
+    Option "ReducedBlanking"
+    Modeline "{width}x{height}" {clock:.2f} {width} {hsync_start} {hsync_end} {htotal} {height} {vsync_start} {vsync_end} {vtotal}
 EndSection
 Section "Screen"
     Identifier "screen"
@@ -134,6 +136,14 @@ Section "ServerFlags"
     Option "AutoEnableDevices" "false"
 EndSection
 """
+
+
+def dummy_mode(width, height):
+    """A mode of its own for the dummy driver at any size (its list has only common ones), at 60 Hz with
+    blanking that the monitor's wide ranges accept."""
+    htotal, vtotal = width + 160, height + 40
+    return dict(width=width, height=height, clock=htotal * vtotal * 60 / 1e6, hsync_start=width + 48,
+                hsync_end=width + 80, htotal=htotal, vsync_start=height + 3, vsync_end=height + 10, vtotal=vtotal)
 
 
 def can_run_xorg_dummy():
@@ -166,7 +176,7 @@ class X11Session:
         if self.server == "xorg-dummy":
             config = os.path.join(self.runtime, "xorg.conf")
             with open(config, "w") as file:
-                file.write(XORG_DUMMY_CONFIG.format(width=self.width, height=self.height))
+                file.write(XORG_DUMMY_CONFIG.format(**dummy_mode(self.width, self.height)))
             number = self.start_announcing(
                 lambda fd: ["Xorg", "-displayfd", fd, "-config", config, "-logfile",
                             os.path.join(self.runtime, "xorg.log"), "-nolisten", "tcp", "-noreset"], env=None)
