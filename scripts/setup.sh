@@ -11,7 +11,8 @@ test_packages="libgtest-dev python3 xvfb xdotool xclip x11-utils x11-xserver-uti
   desktop-file-utils appstream clang-format dpkg-dev file lintian
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64
   dbus-daemon xauth libxi-dev libxtst-dev
-  qt6-gtk-platformtheme fonts-cantarell fonts-noto-core fontconfig xserver-xorg-core xserver-xorg-video-dummy"
+  qt6-gtk-platformtheme fonts-cantarell fonts-noto-core fontconfig xserver-xorg-core xserver-xorg-video-dummy
+  xsettingsd"
 # The benchmark counts system calls with perf; without it that figure is left out.
 bench_packages="linux-perf"
 fresh_machine_packages="debootstrap git"

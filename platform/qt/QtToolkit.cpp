@@ -1,6 +1,7 @@
 #include "platform/qt/QtToolkit.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -229,7 +231,53 @@ bool QtToolkit::OpenMainWindow(const std::string& title, int clientWidth, int cl
     window_->activateWindow();
     new QtScreenChangeWatch(*window_);
     heldInput_->Watch(window_->windowHandle());
+    builtScale_ = WindowScale();
+    // The desktop's scale (Xft/DPI from its settings daemon) changes a screen's logical resolution; Qt
+    // has rescaled by the time the change has been handled.
+    auto followScaleOf = [this](QScreen* screen) {
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, relay_,
+                         [this] { QTimer::singleShot(0, relay_, [this] { FollowScale(); }); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) followScaleOf(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, relay_, followScaleOf);
     return true;
+}
+
+void QtToolkit::FollowScale() {
+    const double scale = WindowScale();
+    if (!window_ || scale <= 0 || builtScale_ <= 0 || scale == builtScale_) return;
+    // Judged before anything moves: a window the user has put elsewhere stays there, to the pixel.
+    const std::optional<ShownPlace> place = ShownWindowPlace(*window_);
+    const double ratio = scale / builtScale_;
+    builtScale_ = scale;
+    // A size of one pixel more and back again: the same size would be no change to Qt, which would then
+    // neither size the native window nor its fixed-size hints in the new device pixels.
+    const QSize size = window_->size();
+    window_->setFixedSize(size + QSize(1, 1));
+    window_->setFixedSize(size);
+    // Qt resizes the window's image only when the window's own size changes: the image of the same size
+    // in Qt's pixels is made anew in the new device pixels, and then painted whole.
+    if (QBackingStore* image = window_->backingStore()) image->resize(size);
+    for (auto& [id, spec] : fontSpecs_) {
+        FontSpec scaled = spec;
+        scaled.pixelHeight = std::max(1, static_cast<int>(std::lround(spec.pixelHeight * ratio)));
+        SetFont(id, scaled);
+    }
+    for (const auto& [id, control] : controls_) {
+        if (auto* button = qobject_cast<QAbstractButton*>(control.data())) {
+            button->setFont(FitCaption(StockGuiFont(), button->text(), button->width()));
+        }
+    }
+    if (place && place->centred) {
+        CentreShownWindowAgain(*window_);
+    } else if (place) {
+        // Qt keeps the place in its own pixels, rounded: the device pixels the user chose are kept.
+        MoveShownWindow(*window_, place->corner);
+    }
+    QPixmapCache::clear();
+    // Every widget, the list's viewport too: updating the window alone leaves a child's old pixels.
+    window_->update();
+    for (QWidget* widget : window_->findChildren<QWidget*>()) widget->update();
 }
 
 void QtToolkit::PlaceCentred(int clientWidth, int clientHeight) {
@@ -396,6 +444,7 @@ bool QtToolkit::SetFont(ControlId id, const FontSpec& spec) {
     if (auto* display = dynamic_cast<QtTimeDisplay*>(control))
         font = FitLongestTime(font, display->TextRoom());
     control->setFont(font);
+    fontSpecs_[id] = spec;
     return true;
 }
 
@@ -498,6 +547,7 @@ void QtToolkit::DestroyMainWindow() {
     QToolTip::hideText();
     heldInput_->Watch(nullptr);
     controls_.clear();
+    fontSpecs_.clear();
     relay_ = nullptr;
     window_.reset();
     queue_.Clear();

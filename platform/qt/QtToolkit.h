@@ -91,6 +91,9 @@ class QtToolkit final : public Toolkit {
     void PlaceCentred(int clientWidth, int clientHeight);
     // How many of the screen's pixels one of Qt's takes in the window: 1 where Qt does not scale it.
     double WindowScale() const;
+    // Makes the window again as it is built at the scale Qt has now: Qt enlarges what it paints at once
+    // when the desktop's scale changes, but leaves the window at its old size.
+    void FollowScale();
     void HandOffClipboard();
 
     std::unique_ptr<ClipboardKeeperLaunch> keeperLaunch_;
@@ -109,6 +112,9 @@ class QtToolkit final : public Toolkit {
     FocusPlace focusPlace_;
     bool changingList_ = false;
     bool takingHandOver_ = false;  // A hand-over of the display refresher runs.
+    double builtScale_ = 0;        // The scale the window was last made at.
+    // Each control's font as the program asked for it, in the window's pixels at builtScale_.
+    std::map<ControlId, FontSpec> fontSpecs_;
     HandOver handOver_;
 };
 

@@ -385,6 +385,40 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
                    supports(atoms.frameExtents));
 }
 
+std::optional<ShownPlace> ShownWindowPlace(QWidget& window) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    xcb_connection_t* qt = QtXcbConnection();
+    if (!screen || !qt) return {};
+    const Scale scale{screen->geometry().topLeft(), screen->devicePixelRatio()};
+    Area area = ScreenArea(*screen, scale);
+    const auto clientWindow = static_cast<xcb_window_t>(window.winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(qt)).data->root;
+    const auto geometryCookie = xcb_get_geometry(qt, clientWindow);
+    const auto cornerCookie = xcb_translate_coordinates(qt, clientWindow, root, 0, 0);
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(qt, geometryCookie, nullptr));
+    Reply<xcb_translate_coordinates_reply_t> corner(
+        xcb_translate_coordinates_reply(qt, cornerCookie, nullptr));
+    if (!geometry || !corner) return {};
+    if (const std::optional<Area> primary = PrimaryMonitor(qt, root)) area = *primary;
+    const FrameExtents frame = ReadExtents(qt, clientWindow, InternAtoms(qt)).value_or(FrameExtents{});
+    const Point target = CentredClientCorner(area.size, {geometry->width, geometry->height}, frame);
+    const Point at{corner->dst_x, corner->dst_y};
+    // As the start's watch judges it: a couple of pixels off still count, a user's drag never is.
+    const bool centred =
+        std::abs(at.x - (area.origin.x + target.x)) <= 2 && std::abs(at.y - (area.origin.y + target.y)) <= 2;
+    return ShownPlace{at, centred};
+}
+
+void MoveShownWindow(QWidget& window, Point corner) {
+    xcb_connection_t* qt = QtXcbConnection();
+    if (!qt) return;
+    // In device pixels, straight to the server, as the start's watch moves the window.
+    const uint32_t values[] = {static_cast<uint32_t>(corner.x), static_cast<uint32_t>(corner.y)};
+    xcb_configure_window(qt, static_cast<xcb_window_t>(window.winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(qt);
+}
+
 void CentreShownWindowAgain(QWidget& window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -412,11 +446,7 @@ void CentreShownWindowAgain(QWidget& window) {
     const Atoms atoms = InternAtoms(qt);
     if (const std::optional<FrameExtents> reported = ReadExtents(qt, clientWindow, atoms)) frame = *reported;
     const Point corner = CentredClientCorner(area.size, client, frame);
-    // In device pixels, straight to the server, as the start's watch moves the window.
-    const uint32_t values[] = {static_cast<uint32_t>(area.origin.x + corner.x),
-                               static_cast<uint32_t>(area.origin.y + corner.y)};
-    xcb_configure_window(qt, clientWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    xcb_flush(qt);
+    MoveShownWindow(window, {area.origin.x + corner.x, area.origin.y + corner.y});
 }
 
 QRect PrimaryArea() {

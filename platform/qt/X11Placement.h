@@ -10,6 +10,9 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <optional>
+
+#include "platform/Geometry.h"
 
 namespace davlo {
 
@@ -20,6 +23,17 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize);
 // Centres the shown window again by the rule of the start, in device pixels with the frame its manager
 // reports, on the primary area as it is now. Without X11 the frame is the one Qt knows.
 void CentreShownWindowAgain(QWidget& window);
+
+// Where the shown window's client area is, in device pixels, and whether that is where the rule of the
+// start puts it for its present size and frame (a user who moved it has put it elsewhere). Only on X11.
+struct ShownPlace {
+    Point corner;
+    bool centred = false;
+};
+std::optional<ShownPlace> ShownWindowPlace(QWidget& window);
+
+// Moves the shown window's client area to corner, in device pixels. Only on X11.
+void MoveShownWindow(QWidget& window, Point corner);
 
 // The area a window is centred on, in Qt's pixels: the RandR monitor the desktop has made primary where
 // one is named, else Qt's primary screen. Empty when there is no screen.

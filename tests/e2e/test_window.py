@@ -1,14 +1,17 @@
 """The window as a user and the window manager see it, and how the program starts and ends."""
 
+import ctypes
+import math
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
 import unittest
 
-from x11session import (BINARY, BOUND, LEFT_BUTTON, RIGHT_BUTTON, SessionTest, X11Session, can_run_xorg_dummy,
-                        wait_for)
+from x11session import (BINARY, BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, XGRAB, SessionTest, X11Session,
+                        can_run_xorg_dummy, wait_for)
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 
@@ -142,6 +145,138 @@ class WindowEnlargedAboveNinetySixDpi(unittest.TestCase):
                     self.assertEqual((status, out, err), (0, b"", b""))
                 finally:
                     program.kill()
+
+
+def selection_has_owner(session, name):
+    """Whether a client owns the selection of that name on the session's display (Xlib through ctypes:
+    no tool of x11-utils tells)."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(session.env["DISPLAY"].encode())
+    if not display:
+        return False
+    try:
+        return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, name.encode(), 0)) != 0
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+class DesktopSettings:
+    """The desktop's settings daemon (xsettingsd, as GNOME's own and other desktops' serve the same
+    settings): its Xft/DPI is the desktop's scale, which a user changes while programs run."""
+
+    def __init__(self, session, dpi):
+        self.session = session
+        self.config = os.path.join(session.runtime, "xsettingsd.conf")
+        self.write(dpi)
+        self.daemon = subprocess.Popen(["xsettingsd", "-c", self.config], env=session.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.processes.append(self.daemon)
+        wait_for(lambda: selection_has_owner(session, "_XSETTINGS_S0"), what="xsettingsd to serve the settings")
+
+    def write(self, dpi):
+        with open(self.config, "w") as file:
+            file.write(f"Xft/DPI {dpi * 1024}\n")
+
+    def change(self, dpi):
+        self.write(dpi)
+        self.daemon.send_signal(signal.SIGHUP)
+
+
+@unittest.skipUnless(shutil.which("xsettingsd"), "needs xsettingsd")
+class DesktopScaleChangesWhileRunning(SessionTest):
+    """The desktop's scale changes from 96 to 144 DPI and back while the display counts: each time the
+    window becomes the one a start at the new scale builds, and the times are kept."""
+
+    # The text inside the boxes, which differs from run to run (the borders around it stay in the shots).
+    TEXTS = ((13, 13, 154, 27), (13, 106, 154, 64))
+    DIGITS = (12, 12, 156, 29)
+    # The buttons' captions. Qt keeps the glyphs it made while the window was enlarged, unhinted as it
+    # makes them there: back at 96 a caption's pixels differ a little from a new start's, its place and
+    # size do not.
+    CAPTIONS = ((14, 58, 62, 30), (104, 58, 62, 30))
+
+    def look(self, program, side, masked=()):
+        """The window's hash with the boxes' texts (and what else is masked) left out, and the height of
+        the display's digits, once the window is side pixels square."""
+        wait_for(lambda: program.geometry()["width"] == side and program.geometry()["height"] == side,
+                 what=f"the window to be {side} pixels square")
+        self.session.run("xdotool", "mousemove", "0", "0", check=True)
+        geometry, scale = program.geometry(), side / 180
+        command = [XGRAB]
+        for x, y, w, h in self.TEXTS + masked:
+            command += ["--mask", str(math.floor(x * scale) - 2), str(math.floor(y * scale) - 2),
+                        str(math.ceil(w * scale) + 4), str(math.ceil(h * scale) + 4)]
+        command += [program.window, "0", "0", str(geometry["width"]), str(geometry["height"])]
+
+        def steady():
+            first = self.session.run(*command).strip()
+            time.sleep(0.3)
+            return first if first and self.session.run(*command).strip() == first else None
+        window = wait_for(steady, what="the window to settle")
+        ink = program.image(self.DIGITS).ink(lambda r, g, b: g > 128 and r < 128)
+        return window, ink[3] - ink[1] + 1
+
+    def lap(self, program):
+        """Start and Lap Time; a click into the list then puts the lap on the clipboard."""
+        program.click(LEFT_BUTTON)  # Start
+        program.click(RIGHT_BUTTON)  # Lap Time
+        program.click(LIST)
+        return wait_for(lambda: self.lines_on_clipboard(1), what="the lap on the clipboard")
+
+    def lines_on_clipboard(self, count):
+        succeeded, text = self.session.clipboard()
+        lines = re.findall(TIME_LINE, text) if succeeded else []
+        return lines if len(lines) == count and b"".join(lines) == text else None
+
+    def stop_and_look(self, program, side, masked):
+        program.click(LEFT_BUTTON)  # Stop
+        return self.look(program, side, masked)
+
+    def exit_with_times(self, program):
+        """Exit+Copy; the times it leaves on the clipboard."""
+        program.click(RIGHT_BUTTON)
+        self.assertEqual(program.wait_exit(), (0, b"", b""))
+        return wait_for(lambda: self.lines_on_clipboard(2), what="the times on the clipboard")
+
+    def reference(self, side, masked):
+        """How a program started at the scale of the moment looks after the same timing."""
+        program = self.launch()
+        self.lap(program)
+        look = self.stop_and_look(program, side, masked)
+        self.exit_with_times(program)
+        return look
+
+    def test_the_window_is_built_anew_at_each_scale_and_keeps_the_times(self):
+        settings = DesktopSettings(self.session, 96)
+        for dpi, side, masked in ((144, 270, ()), (96, 180, self.CAPTIONS)):
+            with self.subTest(dpi=dpi):
+                program = self.launch()
+                wait_until_centred(program, 1024, 768)
+                lap = self.lap(program)
+                settings.change(dpi)
+                wait_for(lambda: program.geometry()["width"] == side, what="the window at the new scale")
+                wait_until_centred(program, 1024, 768)
+                changed = self.stop_and_look(program, side, masked)
+                self.assertEqual(self.exit_with_times(program)[1:], lap)
+                self.assertEqual(changed, self.reference(side, masked))
+
+    def test_a_window_the_user_moved_stays_where_it_is(self):
+        settings = DesktopSettings(self.session, 96)
+        program = self.launch()
+        wait_until_centred(program, 1024, 768)
+        move_by_user(program, (100, 120))
+        settings.change(144)
+        wait_for(lambda: program.geometry()["width"] == 270, what="the window enlarged")
+        wait_until_screen_change_taken(program)
+        geometry = program.geometry()
+        self.assertEqual((geometry["x"], geometry["y"], geometry["height"]), (100, 120, 270))
 
 
 class CentredUnderEachWindowManager(unittest.TestCase):
