@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/ControlKind.h"
 #include "platform/Toolkit.h"
 
 namespace davlo {
@@ -14,8 +15,6 @@ inline constexpr int kClientWidth = 180;
 inline constexpr int kClientHeight = 180;
 // The program file's icon, the one the window shows in its title bar and the task bar.
 inline constexpr int kProgramIcon = 1;
-
-enum class ControlKind { Button, LineEdit, MultiLineBox };
 
 // One control as the build makes it. Buttons are named for screen readers by their captions; the boxes,
 // whose text is their content, by a name of their own.

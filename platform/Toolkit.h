@@ -35,6 +35,8 @@ struct FontSpec {
 
 // Places of controls are Rects in pixels of the main window's client area. Texts are UTF-8 throughout.
 // Operations on a ControlId that was never created, or whose creation failed, do nothing and read as empty.
+// So do the multi-line box's own operations (InsertLineAtTop, RemoveAllLines, ReadWholeText) on a control
+// of another kind, on every binding: nothing changes and no event is raised.
 class Toolkit {
   public:
     virtual ~Toolkit() = default;

@@ -93,8 +93,8 @@ void Win32Toolkit::SetWindowIcon(int icon) {
     }
 }
 
-HWND Win32Toolkit::Create(ControlId id, Kind kind, const wchar_t* windowClass, DWORD style, DWORD exStyle,
-                          Rect place, const std::wstring& text) {
+HWND Win32Toolkit::Create(ControlId id, ControlKind kind, const wchar_t* windowClass, DWORD style,
+                          DWORD exStyle, Rect place, const std::wstring& text) {
     if (!window_) return nullptr;
     ++programChanges_;
     HWND control =
@@ -112,11 +112,11 @@ HWND Win32Toolkit::Create(ControlId id, Kind kind, const wchar_t* windowClass, D
 }
 
 bool Win32Toolkit::CreateButton(ControlId id, Rect place, const std::string& caption) {
-    return Create(id, Kind::Button, WC_BUTTONW, BS_PUSHBUTTON, 0, place, Wide(caption)) != nullptr;
+    return Create(id, ControlKind::Button, WC_BUTTONW, BS_PUSHBUTTON, 0, place, Wide(caption)) != nullptr;
 }
 
 bool Win32Toolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
-    return Create(id, Kind::LineEdit, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place,
+    return Create(id, ControlKind::LineEdit, WC_EDITW, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, place,
                   Wide(text)) != nullptr;
 }
 
@@ -125,7 +125,7 @@ bool Win32Toolkit::CreateMultiLineBox(ControlId id, Rect place) {
     if (!richEditLibrary_)
         richEditLibrary_ = LoadLibraryExW(L"msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!richEditLibrary_) return false;
-    HWND box = Create(id, Kind::MultiLineBox, MSFTEDIT_CLASS,
+    HWND box = Create(id, ControlKind::MultiLineBox, MSFTEDIT_CLASS,
                       ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL |
                           WS_VSCROLL | WS_HSCROLL,
                       WS_EX_CLIENTEDGE, place, L"");
@@ -176,7 +176,7 @@ void Win32Toolkit::SetVisible(ControlId id, bool visible) {
     ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
     // A click still waiting to be taken when a command before it hides its button belongs to nothing the
     // user can see any more: a hidden button raises no event.
-    if (!visible && Find(id)->kind == Kind::Button) {
+    if (!visible && Find(id)->kind == ControlKind::Button) {
         queue_.DropControlEvents(id);
     }
     if (visible && focusPlace_.ShowingTakesFocus(PlaceOf(control))) SetFocus(control);
@@ -250,7 +250,7 @@ void Win32Toolkit::SetTextColour(ControlId id, Rgb colour) {
     ControlEntry* entry = Find(id);
     if (!entry) return;
     entry->textColour = RGB(colour.red, colour.green, colour.blue);
-    if (entry->kind == Kind::MultiLineBox) {
+    if (entry->kind == ControlKind::MultiLineBox) {
         // A rich edit box takes its colour from its character format, for the text it holds and to come.
         CHARFORMAT2W format{};
         format.cbSize = sizeof format;
@@ -270,7 +270,7 @@ void Win32Toolkit::SetBackgroundColour(ControlId id, Rgb colour) {
     if (!entry) return;
     HBRUSH brush = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
     if (!brush) return;
-    if (entry->kind == Kind::MultiLineBox) {
+    if (entry->kind == ControlKind::MultiLineBox) {
         // A rich edit box paints its own background and asks its parent for no brush.
         SendMessageW(entry->window, EM_SETBKGNDCOLOR, 0, RGB(colour.red, colour.green, colour.blue));
     }
@@ -281,8 +281,15 @@ void Win32Toolkit::SetBackgroundColour(ControlId id, Rgb colour) {
     UpdateWindow(entry->window);
 }
 
+HWND Win32Toolkit::Box(ControlId id) const {
+    const ControlEntry* entry = Find(id);
+    // A button's or an edit box's window would take the rich edit messages as something else: a cleared
+    // caption, a selection of its own.
+    return entry && entry->kind == ControlKind::MultiLineBox ? entry->window : nullptr;
+}
+
 void Win32Toolkit::InsertLineAtTop(ControlId id, const std::string& text) {
-    HWND box = Control(id);
+    HWND box = Box(id);
     if (!box) return;
     ++programChanges_;
     CHARRANGE top{0, 0};
@@ -293,7 +300,7 @@ void Win32Toolkit::InsertLineAtTop(ControlId id, const std::string& text) {
 }
 
 void Win32Toolkit::RemoveAllLines(ControlId id) {
-    HWND box = Control(id);
+    HWND box = Box(id);
     if (!box) return;
     ++programChanges_;
     SetWindowTextW(box, L"");
@@ -303,7 +310,7 @@ void Win32Toolkit::RemoveAllLines(ControlId id) {
 }
 
 std::string Win32Toolkit::ReadWholeText(ControlId id) {
-    HWND box = Control(id);
+    HWND box = Box(id);
     if (!box) return {};
     GETTEXTLENGTHEX lengthQuery{GTL_DEFAULT | GTL_NUMCHARS, 1200};
     const LRESULT length = SendMessageW(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&lengthQuery), 0);
@@ -379,7 +386,7 @@ bool Win32Toolkit::MoveFocusByTab(const MSG& message) {
     HWND focus = GetFocus();
     // In the editable rich edit box a plain Tab is typed; Shift+Tab still leaves it.
     const ControlEntry* focused = FindWindow(focus);
-    if (!backwards && focused && focused->kind == Kind::MultiLineBox &&
+    if (!backwards && focused && focused->kind == ControlKind::MultiLineBox &&
         !(GetWindowLongW(focus, GWL_STYLE) & ES_READONLY))
         return false;
 
@@ -460,7 +467,7 @@ LRESULT Win32Toolkit::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!entry) return 0;
             const ControlId id = entry->id;
             const WORD code = HIWORD(wParam);
-            const bool textBox = entry->kind != Kind::Button;
+            const bool textBox = entry->kind != ControlKind::Button;
             if (code == BN_CLICKED && !textBox) {
                 Enqueue({EventKind::ControlEvent, id});
             } else if (textBox && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ControlKind.h"
 #include "platform/EventQueue.h"
 #include "platform/FocusPlace.h"
 #include "platform/Toolkit.h"
@@ -80,13 +81,12 @@ class Win32Toolkit final : public Toolkit {
     bool MoveFocusByTab(const MSG& message);
     // The visible, enabled tab stops in tab order.
     std::vector<HWND> TabStops() const;
-    enum class Kind { Button, LineEdit, MultiLineBox };
     // What a control was made with, and the font and colours the program gave it; it owns the font and
     // the brush.
     struct ControlEntry {
         ControlId id;
         HWND window;
-        Kind kind;
+        ControlKind kind;
         HFONT font = nullptr;
         std::optional<COLORREF> textColour;
         std::optional<COLORREF> background;
@@ -95,10 +95,12 @@ class Win32Toolkit final : public Toolkit {
         HWND nameLabel = nullptr;
     };
     ControlEntry* Find(ControlId id);
+    // The rich edit box of that id; null for an id of another kind or of none.
+    HWND Box(ControlId id) const;
     const ControlEntry* Find(ControlId id) const;
     ControlEntry* FindWindow(HWND control);
-    HWND Create(ControlId id, Kind kind, const wchar_t* windowClass, DWORD style, DWORD exStyle, Rect place,
-                const std::wstring& text);
+    HWND Create(ControlId id, ControlKind kind, const wchar_t* windowClass, DWORD style, DWORD exStyle,
+                Rect place, const std::wstring& text);
     // Forgets the controls and frees their fonts and brushes; the controls themselves must be gone.
     void ReleaseControls();
     void Enqueue(Event event) { queue_.Push(event); }

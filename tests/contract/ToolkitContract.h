@@ -118,6 +118,21 @@ TYPED_TEST_P(ToolkitContract, OperationsOnAnUnknownIdDoNothing) {
     EXPECT_EQ(kit.ReadWholeText(kLapList), "") << "the list is untouched";
 }
 
+// The multi-line box's own operations on a button or the display: nothing changes and nothing is raised,
+// which a binding that sent them on to the control would break (a cleared caption, reported as a click).
+TYPED_TEST_P(ToolkitContract, BoxOperationsOnAnotherKindDoNothing) {
+    Toolkit& kit = this->toolkit;
+    for (const ControlId id : {kStartButton, kExitButton, kTimeDisplay}) {
+        const std::string shown = this->driver.ShownText(id);
+        kit.InsertLineAtTop(id, "00:00:01.00");
+        kit.RemoveAllLines(id);
+        EXPECT_EQ(kit.ReadWholeText(id), "") << id;
+        EXPECT_EQ(this->driver.ShownText(id), shown) << id;
+        EXPECT_TRUE(this->driver.Drain().empty()) << id;
+    }
+    EXPECT_EQ(kit.ReadWholeText(kLapList), "") << "the list is untouched";
+}
+
 // The end of the program: what still waits when the window goes is dropped, and the controls are gone.
 TYPED_TEST_P(ToolkitContract, DestroyingTheWindowDropsWaitingEvents) {
     this->driver.Click(kStartButton);
@@ -274,7 +289,8 @@ TYPED_TEST_P(ToolkitContract, OnlyTabAndShiftTabMoveTheFocus) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(ToolkitContract, ProgramsOwnChangesRaiseNothingButRemovingAllLines,
-                            OperationsOnAnUnknownIdDoNothing, DestroyingTheWindowDropsWaitingEvents,
+                            BoxOperationsOnAnotherKindDoNothing, OperationsOnAnUnknownIdDoNothing,
+                            DestroyingTheWindowDropsWaitingEvents,
                             InsertedLinesGoOnTopWithTheCaretAfterTheBreak,
                             ClipboardHoldsUnicodeTextAndTheEmptyTextIsAnOffer, CloseIsReportedAndRefused,
                             TheWaitTakesHandOversAndTheirTextRaisesNothing, FocusFollowsAButtonsPlace,

@@ -30,9 +30,26 @@ void FakeToolkit::MakeTopmost() { calls.push_back("MakeTopmost"); }
 
 void FakeToolkit::SetWindowIcon(int icon) { calls.push_back("SetWindowIcon(" + std::to_string(icon) + ")"); }
 
-bool FakeToolkit::Create(const char* kind, ControlId id, Rect place, const std::string& text) {
-    calls.push_back(std::string("Create(") + kind + "," + std::to_string(id) + "," + Place(place) + "," +
-                    text + ")");
+namespace {
+
+// The short names the recorded calls give each kind.
+const char* KindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Button:
+            return "button";
+        case ControlKind::LineEdit:
+            return "line";
+        case ControlKind::MultiLineBox:
+            return "rich";
+    }
+    return "?";
+}
+
+}  // namespace
+
+bool FakeToolkit::Create(ControlKind kind, ControlId id, Rect place, const std::string& text) {
+    calls.push_back(std::string("Create(") + KindName(kind) + "," + std::to_string(id) + "," + Place(place) +
+                    "," + text + ")");
     if (!windowOpen) return false;
     if (std::find(failingControls.begin(), failingControls.end(), id) != failingControls.end()) return false;
     FakeControl made;
@@ -44,14 +61,16 @@ bool FakeToolkit::Create(const char* kind, ControlId id, Rect place, const std::
 }
 
 bool FakeToolkit::CreateButton(ControlId id, Rect place, const std::string& caption) {
-    return Create("button", id, place, caption);
+    return Create(ControlKind::Button, id, place, caption);
 }
 
 bool FakeToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
-    return Create("line", id, place, text);
+    return Create(ControlKind::LineEdit, id, place, text);
 }
 
-bool FakeToolkit::CreateMultiLineBox(ControlId id, Rect place) { return Create("rich", id, place, ""); }
+bool FakeToolkit::CreateMultiLineBox(ControlId id, Rect place) {
+    return Create(ControlKind::MultiLineBox, id, place, "");
+}
 
 void FakeToolkit::SetText(ControlId id, const std::string& text) {
     calls.push_back("SetText(" + std::to_string(id) + "," + text + ")");
@@ -91,21 +110,29 @@ void FakeToolkit::SetBackgroundColour(ControlId id, Rgb colour) {
     if (controls.count(id)) controls[id].backgroundColour = colour;
 }
 
+FakeControl* FakeToolkit::Box(ControlId id) {
+    const auto found = controls.find(id);
+    return found != controls.end() && found->second.kind == ControlKind::MultiLineBox ? &found->second
+                                                                                      : nullptr;
+}
+
 void FakeToolkit::InsertLineAtTop(ControlId id, const std::string& text) {
     calls.push_back("InsertLineAtTop(" + std::to_string(id) + "," + text + ")");
-    if (controls.count(id)) controls[id].text = text + "\n" + controls[id].text;
+    if (FakeControl* box = Box(id)) box->text = text + "\n" + box->text;
 }
 
 void FakeToolkit::RemoveAllLines(ControlId id) {
     calls.push_back("RemoveAllLines(" + std::to_string(id) + ")");
-    if (!controls.count(id)) return;
-    controls[id].text.clear();
+    FakeControl* box = Box(id);
+    if (!box) return;
+    box->text.clear();
     events.push_back({EventKind::ControlEvent, id});
 }
 
 std::string FakeToolkit::ReadWholeText(ControlId id) {
     calls.push_back("ReadWholeText(" + std::to_string(id) + ")");
-    return controls.count(id) ? WholeTextOfLines(controls[id].text) : std::string();
+    const FakeControl* box = Box(id);
+    return box ? WholeTextOfLines(box->text) : std::string();
 }
 
 void FakeToolkit::PutOnClipboard(const std::string& text) {

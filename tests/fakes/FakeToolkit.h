@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ControlKind.h"
 #include "platform/Toolkit.h"
 
 namespace davlo::testing {
@@ -19,7 +20,7 @@ struct FakeToolkitRanDry : std::logic_error {
 };
 
 struct FakeControl {
-    std::string kind;  // "button", "line" or "rich"
+    ControlKind kind = ControlKind::Button;
     Rect place;
     std::string text;  // For the rich box: its lines joined by '\n', as the box holds them.
     std::string tooltip;
@@ -82,7 +83,9 @@ class FakeToolkit final : public Toolkit {
     int emptyWaits = 0;
 
   private:
-    bool Create(const char* kind, ControlId id, Rect place, const std::string& text);
+    // The multi-line box of that id; null for an id of another kind or of none.
+    FakeControl* Box(ControlId id);
+    bool Create(ControlKind kind, ControlId id, Rect place, const std::string& text);
 
     HandOver handOver_;  // With no wake-up: the test takes the hand-overs itself.
 };

@@ -59,14 +59,11 @@ TEST(BuildMainWindow, BuildsTheReadyLayoutInCreationOrder) {
 TEST(BuildMainWindow, TheTableOfControlsIsWhatTheBuildMade) {
     FakeToolkit toolkit;
     ASSERT_TRUE(BuildMainWindow(toolkit));
-    const std::map<ControlKind, std::string> kinds = {{ControlKind::Button, "button"},
-                                                      {ControlKind::LineEdit, "line"},
-                                                      {ControlKind::MultiLineBox, "rich"}};
     std::vector<ControlId> ids;
     for (const ControlRow& row : MainWindowControls()) {
         ids.push_back(row.id);
         const FakeControl& made = toolkit.Get(row.id);
-        EXPECT_EQ(made.kind, kinds.at(row.kind)) << row.id;
+        EXPECT_EQ(made.kind, row.kind) << row.id;
         EXPECT_EQ(made.place, row.place) << row.id;
         EXPECT_EQ(made.text, row.text) << row.id;
         EXPECT_EQ(made.tooltip, row.tooltip ? row.tooltip : DisplayTooltip()) << row.id;
