@@ -24,7 +24,7 @@ void DisplayRefresher::BeginRefresh(double startMs) {
     // One run at a time: a run still going is ended first, its worker asked to stop and joined while its
     // hand-overs are dropped. Dropping it unasked would join a worker that waits for a hand-over forever.
     EndRefresh();
-    auto run = std::make_unique<Run>(startMs, threads_.MakePause());
+    auto run = std::make_unique<Run>(startMs, clock_.MakePause());
     toolkit_.UiHandOver().BeginWorker();
     Run& running = *run;
     run->worker = threads_.StartWorker([this, &running] { Refresh(running); });

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "platform/CutShortPause.h"
+
 namespace davlo {
 
 namespace {
@@ -23,5 +25,7 @@ double BootTimeClock::NowMs() {
     const long long wholeMs = static_cast<long long>(reading.tv_sec) * 1000 + reading.tv_nsec / 1000000;
     return static_cast<double>(wholeMs);
 }
+
+std::unique_ptr<Pause> BootTimeClock::MakePause() { return std::make_unique<CutShortPause>(*this); }
 
 }  // namespace davlo

@@ -17,6 +17,8 @@ class BootTimeClock final : public Clock {
     // Whole milliseconds from the clock's origin (about when the machine started); the part of a
     // millisecond that has not yet passed is dropped, so a reading never runs ahead of the clock.
     double NowMs() override;
+    // Waits until this clock reads the end, suspend and all.
+    std::unique_ptr<Pause> MakePause() override;
 
   private:
     clockid_t clockId_;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/CutShortPause.h"
+
 namespace davlo {
 
 Win32Clock::Win32Clock() {
@@ -20,5 +22,7 @@ double Win32Clock::NowMs() {
     }
     return static_cast<double>(GetTickCount64());
 }
+
+std::unique_ptr<Pause> Win32Clock::MakePause() { return std::make_unique<CutShortPause>(*this); }
 
 }  // namespace davlo

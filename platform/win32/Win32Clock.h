@@ -12,6 +12,7 @@ class Win32Clock final : public Clock {
   public:
     Win32Clock();
     double NowMs() override;
+    std::unique_ptr<Pause> MakePause() override;
 
   private:
     long long countsPerSecond_ = 0;  // 0: no performance counter, use the tick count.

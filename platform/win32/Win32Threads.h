@@ -3,7 +3,6 @@
 // Worker threads on Windows: a 64 KiB stack, and the system timer resolution raised to 1 ms so that a
 // 25 ms pause is not stretched to the default 15.6 ms tick.
 
-#include "platform/CutShortPause.h"
 #include "platform/Threads.h"
 
 namespace davlo {
@@ -11,7 +10,6 @@ namespace davlo {
 class Win32Threads final : public Threads {
   public:
     std::unique_ptr<WorkerThread> StartWorker(std::function<void()> body) override;
-    std::unique_ptr<Pause> MakePause() override { return std::make_unique<CutShortPause>(); }
     // timeBeginPeriod(1); the raise lasts until the process ends.
     void RaiseTimerResolution() override;
 };

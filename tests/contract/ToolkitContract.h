@@ -62,7 +62,7 @@ struct Commands {
     void Do(ControlId id) { controller.HandleControlEvent(id); }
 
     testing::FakeClock clock;
-    testing::FakeThreads threads{clock};
+    testing::FakeThreads threads;
     DisplayRefresher refresher;
     StopwatchController controller;
 };

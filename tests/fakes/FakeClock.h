@@ -1,8 +1,11 @@
 #pragma once
 
-// A clock that does not tick on its own: the test sets and advances it. Safe to read from a worker. A
-// worker can sleep on it until it reads a given time; the test can see who sleeps, and until when.
+// A clock that does not tick on its own: the test sets and advances it. Safe to read from a worker. Its
+// pauses follow it: a worker sleeps until the test has moved the clock on by the whole pause, or until
+// the pause is cut, and the test can see who sleeps, and until when. A test of the real rate asks for
+// pauses in real time instead (realPauses).
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -10,6 +13,7 @@
 #include <optional>
 
 #include "platform/Clock.h"
+#include "platform/CutShortPause.h"
 
 namespace davlo::testing {
 
@@ -21,6 +25,13 @@ class FakeClock final : public Clock {
         std::lock_guard lock(mutex_);
         return nowMs_;
     }
+    std::unique_ptr<Pause> MakePause() override {
+        if (realPauses) return std::make_unique<CutShortPause>();
+        return std::make_unique<FakeClockPause>(*this);
+    }
+
+    // Pauses made from now on wait on the steady clock while readings stay the test's.
+    bool realPauses = false;
     void Set(double ms) {
         {
             std::lock_guard lock(mutex_);
@@ -66,6 +77,22 @@ class FakeClock final : public Clock {
     }
 
   private:
+    class FakeClockPause final : public Pause {
+      public:
+        explicit FakeClockPause(FakeClock& clock) : clock_(clock) {}
+        void Wait(int ms) override {
+            clock_.SleepFor(ms, [this] { return cut_.load(); });
+        }
+        void Cut() override {
+            cut_.store(true);
+            clock_.WakeSleepers();
+        }
+
+      private:
+        FakeClock& clock_;
+        std::atomic<bool> cut_{false};
+    };
+
     std::mutex mutex_;
     std::condition_variable changed_;
     double nowMs_;

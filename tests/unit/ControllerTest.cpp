@@ -49,7 +49,7 @@ class ControllerTest : public ::testing::Test {
     static constexpr double kStartMs = 7'000'000;
     FakeToolkit toolkit;
     FakeClock clock{kStartMs};
-    FakeThreads threads{clock};
+    FakeThreads threads;
     DisplayRefresher refresher{toolkit, clock, threads};
     StopwatchController controller{toolkit, clock, refresher};
 };

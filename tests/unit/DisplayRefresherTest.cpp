@@ -66,7 +66,7 @@ class RefresherTest : public ::testing::Test {
     static constexpr double kStartMs = 1'000'000;
     FakeToolkit toolkit;
     FakeClock clock{kStartMs};
-    FakeThreads threads{clock};
+    FakeThreads threads;
 };
 
 TEST_F(RefresherTest, FirstUpdateComesAtOnceBeforeAnyPause) {
@@ -127,7 +127,7 @@ TEST_F(RefresherTest, WithRealPausesTheDisplayIsUpdatedManyTimesASecond) {
     // Forty updates a second by design. A loaded machine may stretch any one second, so one second within
     // the bound that holds ten hand-overs is enough; a pause ten times too long never gives more than five.
     constexpr int kEnoughPerSecond = 10;
-    threads.realPauses = true;
+    clock.realPauses = true;
     DisplayRefresher refresher(toolkit, clock, threads);
     refresher.BeginRefresh(kStartMs);
     const auto deadline = std::chrono::steady_clock::now() + kBound;

@@ -28,7 +28,7 @@ class ProgramTest : public ::testing::Test {
 
     FakeToolkit toolkit;
     FakeClock clock;
-    FakeThreads threads{clock};
+    FakeThreads threads;
 };
 
 TEST_F(ProgramTest, CloseRequestEndsTheLoopWithoutCopying) {
