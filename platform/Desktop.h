@@ -14,7 +14,9 @@ namespace davlo {
 
 // Where the binding started this process as a helper of its own (on X11 the clipboard keeper, which
 // runs from the program's own file), runs the helper to its end and returns its status. Otherwise returns
-// nothing and has changed nothing. Call it first, before any other service is opened.
+// nothing; the only trace it may leave is the helper's role variable taken out of the environment (on
+// X11, whenever it was set), so that nothing the program starts inherits it. Call it first, before any
+// other service is opened.
 std::optional<int> RunAsHelperIfStartedAsOne();
 
 // Null when no display can be reached; then nothing has been printed and the program ends with status 0.

@@ -1,7 +1,9 @@
 #pragma once
 
 // How a worker thread has a piece of work run on the user-interface thread and waits until it has been
-// taken. One piece is outstanding at a time. The toolkit's event wait calls TakePending when the wake-up
+// taken. There is one worker at a time (BeginWorker starts its turn), and as it blocks until its piece is
+// taken, one piece is outstanding at a time; two workers posting at once are not provided for. The
+// toolkit's event wait calls TakePending when the wake-up
 // arrives; a thread that ends the worker drains with DiscardUntilWorkerFinished instead of a bare join,
 // so a worker blocked in RunOnUiThread can always finish. Neither side holds the lock while it waits.
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Worker threads on Windows: a 64 KiB stack, and the system timer resolution raised to 1 ms so that a
-// 25 ms pause is not stretched to the default 15.6 ms tick.
+// Worker threads on Windows: a 64 KiB stack. Creating a worker changes no timer setting: the program
+// raises the system timer resolution to 1 ms (RaiseTimerResolution) once its display refresher first
+// runs, so that a 25 ms pause is not stretched to the default 15.6 ms tick.
 
 #include "platform/Threads.h"
 

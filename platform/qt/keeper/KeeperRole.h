@@ -1,9 +1,11 @@
 #pragma once
 
 // How a process started from the stopwatch's program file knows that it is to be the clipboard keeper,
-// and not a stopwatch. Nothing a user types chooses it: not an argument (the program takes none), and not
-// an environment variable alone, but a variable that names the very pipe the process has inherited as its
-// input, which only the stopwatch's own launch of the keeper can give it.
+// and not a stopwatch. No argument chooses it (the program takes none), nor an environment variable
+// alone: the variable must name the very pipe the process has inherited as its input, so that a stray or
+// inherited variable starts a stopwatch as usual. A caller who sets the variable and gives a matching
+// pipe on purpose gets a keeper that puts the pipe's text on the clipboard: no more than `xclip -i` gives
+// anyone on the display.
 
 #include <string>
 
