@@ -15,6 +15,8 @@ constexpr Rgb kDisplayGreen{29, 223, 4};
 constexpr Rgb kBlack{0, 0, 0};
 
 constexpr const char* kLapListTooltip = "Click for copy lap times to clip board";
+// As wide as any time the display shows: the display's faces have digits of one width.
+constexpr const char* kWidestDisplayText = "00:00:00.00";
 
 // Creation order is tab order. Start, Stop and Clear share the left place, Lap Time and Exit the right.
 using enum ControlKind;
@@ -65,8 +67,8 @@ bool BuildMainWindow(Toolkit& toolkit) {
         toolkit.SetAccessibleName(kLapList, kListRow.accessibleName);
     }
 
-    toolkit.SetFont(kTimeDisplay,
-                    FontSpec{"Arial", DisplayFontPixelHeight(toolkit.LogicalDpiY()), kBoldWeight});
+    toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", DisplayFontPixelHeight(toolkit.LogicalDpiY()),
+                                           kBoldWeight, kWidestDisplayText});
     toolkit.SetBackgroundColour(kTimeDisplay, kBlack);
     toolkit.SetTextColour(kTimeDisplay, kDisplayGreen);
     toolkit.SetTooltip(kTimeDisplay, DisplayTooltip());

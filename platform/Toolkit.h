@@ -31,6 +31,10 @@ struct FontSpec {
     std::string face;
     int pixelHeight = 0;  // Character (em) height, not cell height.
     int weight = 400;     // 400 normal, 700 bold.
+    // For a line edit: the widest text it must show whole. A binding that may give a stand-in of other
+    // widths for the face takes a smaller height where the box would not show this text whole at this
+    // one, rather than cut it. Empty: no such text.
+    std::string widestText;
 };
 
 // Places of controls are Rects in pixels of the main window's client area. Texts are UTF-8 throughout.
@@ -57,6 +61,10 @@ class Toolkit {
 
     // None of the following raises an event.
     virtual void SetText(ControlId id, const std::string& text) = 0;
+    // As SetText, for a text that the next one replaces within moments, many times a second (a running
+    // time). The binding may show it a cheaper way, as long as what reads the control (the user, the
+    // focus, assistive technology) never meets any text but the last.
+    virtual void SetRunningText(ControlId id, const std::string& text) = 0;
     virtual void SetVisible(ControlId id, bool visible) = 0;
     // The last text assigned wins; it is shown literally, on one line. Screen readers read it as the
     // control's description.

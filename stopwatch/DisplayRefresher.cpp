@@ -47,7 +47,7 @@ void DisplayRefresher::Refresh(Run& run) {
         const double readingMs = clock_.NowMs();
         std::string text = ElapsedText(SpanMs(run.startMs, readingMs));
         handOver.RunOnUiThread([this, &run, shown = std::move(text)] {
-            if (!run.stopRequested.load()) toolkit_.SetText(kTimeDisplay, shown);
+            if (!run.stopRequested.load()) toolkit_.SetRunningText(kTimeDisplay, shown);
         });
 
         std::call_once(timerResolutionRaised, [this] { threads_.RaiseTimerResolution(); });

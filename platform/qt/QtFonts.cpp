@@ -42,15 +42,10 @@ QFont FitCaption(QFont font, const QString& caption, int width) {
     });
 }
 
-QFont FitLongestTime(QFont font, int room) {
+QFont FitWidestText(QFont font, const QString& widest, int room) {
     return Shrunk(std::move(font), [&](const QFont& candidate) {
-        const QFontMetricsF metrics(candidate);
-        qreal digit = 0;
-        for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
-        const qreal longest = 8 * digit + 2 * metrics.horizontalAdvance(QLatin1Char(':')) +
-                              metrics.horizontalAdvance(QLatin1Char('.'));
-        // One pixel for the caret after the last digit.
-        return longest + 1 <= room;
+        // One pixel for the caret after the last character.
+        return QFontMetricsF(candidate).horizontalAdvance(widest) + 1 <= room;
     });
 }
 

@@ -4,8 +4,8 @@
 // family (through Qt's platform theme) at the size of the stock GUI font of the program's other platform,
 // 8 points at 96 pixels per inch, and a caption that would still not fit its button with room to spare is
 // set smaller. The display's face is taken from a metric-compatible stand-in where the face itself is not
-// installed, and is made smaller where even then the longest time would not fit the box. It chooses no
-// colours and knows no control of the program.
+// installed, and is made smaller where even then the widest text it must show would not fit the box. It
+// chooses no colours and knows no control of the program.
 
 #include <QFont>
 #include <QString>
@@ -27,8 +27,8 @@ QFont StockGuiFont();
 // font, made smaller where caption would not fit in width pixels with kCaptionMarginPx on each side.
 QFont FitCaption(QFont font, const QString& caption, int width);
 
-// font, made smaller where the longest time text, all digits the font's widest, would not fit in room
-// pixels: a smaller display is better than one that cuts the first digit.
-QFont FitLongestTime(QFont font, int room);
+// font, made smaller where widest, with the caret after it, would not fit in room pixels: a smaller text
+// is better than one that is cut.
+QFont FitWidestText(QFont font, const QString& widest, int room);
 
 }  // namespace davlo

@@ -19,17 +19,6 @@ constexpr int kHorizontalMargin = 2;
 
 bool IsWhole(double value) { return std::abs(value - std::round(value)) < 1e-9; }
 
-// The characters of a time text; all of them stand within the font's line height.
-const QString kTimeCharacters = QStringLiteral("0123456789:.");
-
-bool IsTimeText(const QString& text) {
-    if (text.isEmpty()) return false;
-    for (const QChar c : text) {
-        if (!kTimeCharacters.contains(c)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 QtTimeDisplay::QtTimeDisplay(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
@@ -48,8 +37,11 @@ bool QtTimeDisplay::event(QEvent* event) {
         case QEvent::Drop:
         case QEvent::ContextMenu:
         case QEvent::Wheel:
-        case QEvent::StyleChange:
         case QEvent::FontChange:
+            withinLine_.clear();
+            HandTextToLineEdit();
+            break;
+        case QEvent::StyleChange:
         case QEvent::PaletteChange:
         case QEvent::LayoutDirectionChange:
         case QEvent::Hide:
@@ -79,7 +71,7 @@ void QtTimeDisplay::HandTextToLineEdit() {
     ShowText(shown_);
 }
 
-void QtTimeDisplay::ShowRunningTime(const QString& text) {
+void QtTimeDisplay::ShowRunningText(const QString& text) {
     if (!CanDrawCheaply(text)) {
         ShowText(text);
         return;
@@ -131,7 +123,8 @@ void QtTimeDisplay::ShowRunningTime(const QString& text) {
 }
 
 bool QtTimeDisplay::CanDrawCheaply(const QString& text) {
-    if (!usable_ || hasFocus() || !isVisible() || QAccessible::isActive() || !IsTimeText(text)) return false;
+    if (!usable_ || hasFocus() || !isVisible() || QAccessible::isActive() || !StandsWithinTheLine(text))
+        return false;
     // Only the plain line edit is drawn this way: left-aligned, without margins, mask, placeholder, style
     // sheet or side widgets, left to right.
     if (echoMode() != QLineEdit::Normal || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
@@ -149,6 +142,17 @@ bool QtTimeDisplay::CanDrawCheaply(const QString& text) {
     return PrepareFrame();
 }
 
+bool QtTimeDisplay::StandsWithinTheLine(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        if (withinLine_.contains(c)) continue;
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.boundingRect(c).height() > metrics.height()) return false;
+        withinLine_.append(c);
+    }
+    return true;
+}
+
 bool QtTimeDisplay::PrepareFrame() {
     QWidget* parent = parentWidget();
     if (!parent) return false;
@@ -159,9 +163,6 @@ bool QtTimeDisplay::PrepareFrame() {
                            palette().cacheKey() ^ (parent->palette().cacheKey() << 1),
                            static_cast<qint64>(option.state)};
     if (!frame_.isNull() && std::equal(std::begin(key), std::end(key), std::begin(frameKey_))) return true;
-
-    const QFontMetrics metrics = fontMetrics();
-    if (metrics.boundingRect(kTimeCharacters).height() > metrics.height()) return false;
 
     // The window's background under the box, as the window paints it, and the frame over it.
     QPixmap frame(static_cast<int>(std::lround(width() * ratio)),

@@ -1,6 +1,6 @@
 #pragma once
 
-// The time display: a QLineEdit like any other for the user, with a cheaper way to show the running time.
+// The time display: a QLineEdit like any other for the user, with a cheaper way to show a running text.
 // Forty times a second the line edit would lay its text out twice, shape it, restroke its antialiased
 // frame and have the window background painted under it. While the watch runs and the box has no focus,
 // the running time is laid out once and drawn over a cached picture of the frame instead, pixel for pixel
@@ -18,8 +18,9 @@ class QtTimeDisplay final : public QLineEdit {
   public:
     QtTimeDisplay(const QString& text, QWidget* parent);
 
-    // A time that a running watch shows: drawn the cheap way when it can be, else set as any text.
-    void ShowRunningTime(const QString& text);
+    // A text that the next one replaces within moments (a running time): drawn the cheap way when it
+    // can be, else set as any text.
+    void ShowRunningText(const QString& text);
     // Any other text: the line edit takes it, and the cheap way ends.
     void ShowText(const QString& text);
     // The width that a line of text has in the box, inside its frame and margins.
@@ -33,6 +34,9 @@ class QtTimeDisplay final : public QLineEdit {
 
   private:
     bool CanDrawCheaply(const QString& text);
+    // Whether every character of the text stands within the font's line height, inside the box's text
+    // clip; the characters found to do so are remembered until the font changes.
+    bool StandsWithinTheLine(const QString& text);
     bool PrepareFrame();
     void PaintCheaply(QPainter& painter);
     void HandTextToLineEdit();
@@ -41,6 +45,7 @@ class QtTimeDisplay final : public QLineEdit {
     bool checked_ = false;  // The cheap picture has been compared with the line edit's own, once.
     bool usable_ = true;    // False for good once they differed.
     QString shown_;
+    QString withinLine_;
     QTextLayout layout_;
     QPixmap frame_;
     bool frameRebuilt_ = false;  // Since the last running time: the whole box is drawn anew.

@@ -125,23 +125,19 @@ class MainWindowWidget final : public QWidget {
     std::function<void()> onCloseRequest_;
 };
 
-// Runs the worker's hand-overs on the user-interface thread when their wake-up arrives, and tells the
-// toolkit meanwhile that what it is asked to show is a running time.
+// Runs the worker's hand-overs on the user-interface thread when their wake-up arrives.
 class HandOverReceiver final : public QObject {
   public:
-    HandOverReceiver(HandOver& handOver, bool& taking) : handOver_(handOver), taking_(taking) {}
+    explicit HandOverReceiver(HandOver& handOver) : handOver_(handOver) {}
 
     bool event(QEvent* event) override {
         if (event->type() != kHandOverEvent) return QObject::event(event);
-        taking_ = true;
         handOver_.TakePending();
-        taking_ = false;
         return true;
     }
 
   private:
     HandOver& handOver_;
-    bool& taking_;
 };
 
 }  // namespace
@@ -197,7 +193,7 @@ QtToolkit::QtToolkit() : keeperLaunch_(std::make_unique<ClipboardKeeperLaunch>()
     // Never inside a nested loop (a context menu, a drag): nothing there would ever replay it.
     heldInput_ = std::make_unique<QtHeldInput>(
         [this] { return !queue_.Empty() && QThread::currentThread()->loopLevel() == 0; });
-    handOverReceiver_ = new HandOverReceiver(handOver_, takingHandOver_);
+    handOverReceiver_ = new HandOverReceiver(handOver_);
     handOver_.SetWakeUp([receiver = handOverReceiver_] {
         QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));
     });
@@ -370,16 +366,19 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
         button->setText(FromUtf8(text));
         button->setFont(FitCaption(StockGuiFont(), button->text(), button->width()));
     } else if (auto* display = dynamic_cast<QtTimeDisplay*>(control)) {
-        // The refresher's times take the display's cheap way; a handler's text is set as it is.
-        if (takingHandOver_) {
-            display->ShowRunningTime(FromUtf8(text));
-        } else {
-            display->ShowText(FromUtf8(text));
-        }
+        display->ShowText(FromUtf8(text));
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
         changingList_ = true;
         box->setPlainText(FromUtf8(text));
         changingList_ = false;
+    }
+}
+
+void QtToolkit::SetRunningText(ControlId id, const std::string& text) {
+    if (auto* display = dynamic_cast<QtTimeDisplay*>(Control(id))) {
+        display->ShowRunningText(FromUtf8(text));
+    } else {
+        SetText(id, text);
     }
 }
 
@@ -441,8 +440,8 @@ bool QtToolkit::SetFont(ControlId id, const FontSpec& spec) {
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
-    if (auto* display = dynamic_cast<QtTimeDisplay*>(control))
-        font = FitLongestTime(font, display->TextRoom());
+    if (auto* display = dynamic_cast<QtTimeDisplay*>(control); display && !spec.widestText.empty())
+        font = FitWidestText(font, FromUtf8(spec.widestText), display->TextRoom());
     control->setFont(font);
     fontSpecs_[id] = spec;
     return true;

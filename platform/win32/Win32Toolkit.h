@@ -51,6 +51,8 @@ class Win32Toolkit final : public Toolkit {
     bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
     bool CreateMultiLineBox(ControlId id, Rect place) override;
     void SetText(ControlId id, const std::string& text) override;
+    // The system's edit box redraws only what changed: nothing cheaper to be had.
+    void SetRunningText(ControlId id, const std::string& text) override { SetText(id, text); }
     void SetVisible(ControlId id, bool visible) override;
     void SetTooltip(ControlId id, const std::string& text) override;
     void SetAccessibleName(ControlId id, const std::string& name) override;

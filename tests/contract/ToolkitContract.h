@@ -87,7 +87,7 @@ TYPED_TEST_P(ToolkitContract, ProgramsOwnChangesRaiseNothingButRemovingAllLines)
     kit.SetTooltip(kExitButton, "Exit this App and copy time/lap times");
     kit.SetVisible(kClearButton, true);
     kit.InsertLineAtTop(kLapList, "00:00:01.00");
-    kit.SetFont(kTimeDisplay, FontSpec{"Arial", 24, 700});
+    kit.SetFont(kTimeDisplay, FontSpec{"Arial", 24, 700, ""});
     kit.SetTextColour(kTimeDisplay, Rgb{1, 2, 3});
     kit.SetTextColour(kLapList, Rgb{1, 2, 3});
     kit.SetBackgroundColour(kLapList, Rgb{4, 5, 6});
@@ -108,7 +108,7 @@ TYPED_TEST_P(ToolkitContract, OperationsOnAnUnknownIdDoNothing) {
     kit.SetVisible(kUnknown, false);
     kit.SetTooltip(kUnknown, "tip");
     kit.SetAccessibleName(kUnknown, "name");
-    EXPECT_FALSE(kit.SetFont(kUnknown, FontSpec{"Arial", 24, 700}));
+    EXPECT_FALSE(kit.SetFont(kUnknown, FontSpec{"Arial", 24, 700, ""}));
     kit.SetTextColour(kUnknown, Rgb{1, 2, 3});
     kit.SetBackgroundColour(kUnknown, Rgb{4, 5, 6});
     kit.InsertLineAtTop(kUnknown, "00:00:01.00");

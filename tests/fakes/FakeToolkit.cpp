@@ -77,6 +77,11 @@ void FakeToolkit::SetText(ControlId id, const std::string& text) {
     if (controls.count(id)) controls[id].text = text;
 }
 
+void FakeToolkit::SetRunningText(ControlId id, const std::string& text) {
+    calls.push_back("SetRunningText(" + std::to_string(id) + "," + text + ")");
+    if (controls.count(id)) controls[id].text = text;
+}
+
 void FakeToolkit::SetVisible(ControlId id, bool visible) {
     calls.push_back(std::string(visible ? "Show(" : "Hide(") + std::to_string(id) + ")");
     if (controls.count(id)) controls[id].visible = visible;
@@ -94,7 +99,8 @@ void FakeToolkit::SetAccessibleName(ControlId id, const std::string& name) {
 
 bool FakeToolkit::SetFont(ControlId id, const FontSpec& font) {
     calls.push_back("SetFont(" + std::to_string(id) + "," + font.face + "," +
-                    std::to_string(font.pixelHeight) + "," + std::to_string(font.weight) + ")");
+                    std::to_string(font.pixelHeight) + "," + std::to_string(font.weight) +
+                    (font.widestText.empty() ? "" : "," + font.widestText) + ")");
     if (failFont || !controls.count(id)) return false;
     controls[id].font = font;
     return true;

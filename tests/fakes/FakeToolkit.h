@@ -40,6 +40,7 @@ class FakeToolkit final : public Toolkit {
     bool CreateLineEdit(ControlId id, Rect place, const std::string& text) override;
     bool CreateMultiLineBox(ControlId id, Rect place) override;
     void SetText(ControlId id, const std::string& text) override;
+    void SetRunningText(ControlId id, const std::string& text) override;
     void SetVisible(ControlId id, bool visible) override;
     void SetTooltip(ControlId id, const std::string& text) override;
     void SetAccessibleName(ControlId id, const std::string& name) override;

@@ -38,7 +38,7 @@ const std::vector<std::string> kBuildAt96Dpi = {
     "Create(rich,11,10,103,160,70,)",
     "SetTooltip(11,Click for copy lap times to clip board)",
     "SetAccessibleName(11,Lap times)",
-    "SetFont(10,Arial,24,700)",
+    "SetFont(10,Arial,24,700,00:00:00.00)",
     "SetBackgroundColour(10,0,0,0)",
     "SetTextColour(10,29,223,4)",
 };

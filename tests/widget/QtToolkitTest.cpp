@@ -109,18 +109,21 @@ TEST_F(QtToolkitTest, DisplayIsBoldArialGreenOnBlack) {
         EXPECT_EQ(W(id)->font().pixelSize(), 11) << "the stock GUI font's 8 points at 96, id " << id;
     }
 
-    ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 20, 700}));
+    ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 20, 700, ""}));
     EXPECT_EQ(W(kTimeDisplay)->font().pixelSize(), 20);
     EXPECT_EQ(W(kTimeDisplay)->size(), QSize(160, 33)) << "a font keeps the control's size";
 }
 
-TEST_F(QtToolkitTest, TheLongestTimeFitsTheDisplayWhateverTheFont) {
-    // Far too large for the box: the font is made smaller until the longest time fits, digit for digit.
-    ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 48, 700}));
+TEST_F(QtToolkitTest, TheWidestTextFitsTheDisplayWhateverTheFont) {
+    // Far too large for the box: the font is made smaller until the widest text fits, caret and all.
+    ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 48, 700, "00:00:00.00"}));
     auto* display = static_cast<QtTimeDisplay*>(W(kTimeDisplay));
     const QFontMetricsF metrics(display->font());
     EXPECT_LT(display->font().pixelSize(), 48);
-    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("00:00:00.00")), display->TextRoom());
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("00:00:00.00")) + 1, display->TextRoom());
+    // With no widest text given, the height asked for is kept.
+    ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 48, 700, ""}));
+    EXPECT_EQ(display->font().pixelSize(), 48);
 }
 
 TEST_F(QtToolkitTest, EveryCaptionFitsItsButtonWithRoomOnBothSides) {
@@ -359,7 +362,7 @@ TEST_F(QtToolkitTest, RunningTimesLookAsTheLineEditDrawsThemAndReachTheLineEditO
         SCOPED_TRACE(text);
         display->ShowText(QString::fromLatin1(text));
         const QImage own = look();
-        display->ShowRunningTime(QString::fromLatin1(text));
+        display->ShowRunningText(QString::fromLatin1(text));
         EXPECT_TRUE(display->DrawsCheaply());
         EXPECT_EQ(look(), own);
     }
@@ -375,23 +378,23 @@ TEST_F(QtToolkitTest, RunningTimesLookAsTheLineEditDrawsThemAndReachTheLineEditO
     for (const char* text : {"00:00:09.98", "00:00:09.99", "00:00:10.01", "00:00:59.99", "00:01:00.02",
                              "00:01:00.02", "09:59:59.99", "10:00:00.00", "10:00:00.01", "00:00:00"}) {
         SCOPED_TRACE(text);
-        display->ShowRunningTime(QString::fromLatin1(text));
+        display->ShowRunningText(QString::fromLatin1(text));
         EXPECT_TRUE(display->DrawsCheaply());
         EXPECT_EQ(onScreen(), look());
     }
     display->ShowText(QStringLiteral("00:00:00"));
     EXPECT_EQ(onScreen(), look());
-    display->ShowRunningTime(QStringLiteral("00:00:07.50"));
+    display->ShowRunningText(QStringLiteral("00:00:07.50"));
     display->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(display->DrawsCheaply());
     EXPECT_EQ(display->text(), "00:00:07.50");
     // Focused, it is the line edit itself that shows the running time, caret and all.
-    display->ShowRunningTime(QStringLiteral("00:00:07.52"));
+    display->ShowRunningText(QStringLiteral("00:00:07.52"));
     EXPECT_FALSE(display->DrawsCheaply());
     EXPECT_EQ(display->text(), "00:00:07.52");
     // A handler's text ends the cheap way too.
     W(kStartButton)->setFocus();
-    display->ShowRunningTime(QStringLiteral("00:00:07.55"));
+    display->ShowRunningText(QStringLiteral("00:00:07.55"));
     EXPECT_TRUE(display->DrawsCheaply());
     toolkit.SetText(kTimeDisplay, "00:00:07.56");
     EXPECT_FALSE(display->DrawsCheaply());

@@ -245,8 +245,8 @@ TEST_F(Win32ToolkitTest, FontsAndColours) {
 
 TEST_F(Win32ToolkitTest, EachControlKeepsItsOwnFontAndColours) {
     // A font and a colour for other controls leave the display's alone, and the display's font lives on.
-    ASSERT_TRUE(toolkit.SetFont(kExitButton, FontSpec{"Arial", 11, 400}));
-    ASSERT_TRUE(toolkit.SetFont(kStartButton, FontSpec{"Arial", 12, 400}));
+    ASSERT_TRUE(toolkit.SetFont(kExitButton, FontSpec{"Arial", 11, 400, ""}));
+    ASSERT_TRUE(toolkit.SetFont(kStartButton, FontSpec{"Arial", 12, 400, ""}));
     toolkit.SetTextColour(kLapList, Rgb{200, 0, 0});
     toolkit.SetBackgroundColour(kLapList, Rgb{255, 255, 0});
     const struct {
