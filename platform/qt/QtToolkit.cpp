@@ -109,11 +109,11 @@ class ButtonWidget final : public QPushButton {
 };
 
 // The main window refuses Qt's close: a close request is only reported, and the window stays until the
-// end of the program removes it.
+// end of the program removes it. It also tells when its scale may have changed.
 class MainWindowWidget final : public QWidget {
   public:
-    explicit MainWindowWidget(std::function<void()> onCloseRequest)
-        : onCloseRequest_(std::move(onCloseRequest)) {}
+    MainWindowWidget(std::function<void()> onCloseRequest, std::function<void()> onScaleChange)
+        : onCloseRequest_(std::move(onCloseRequest)), onScaleChange_(std::move(onScaleChange)) {}
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -121,8 +121,25 @@ class MainWindowWidget final : public QWidget {
         onCloseRequest_();
     }
 
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ScreenChangeInternal:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+            // Newer Qt tells the window itself when its device pixels change, a change of the desktop's
+            // scale included, and no longer by the screen's logical resolution.
+            case QEvent::DevicePixelRatioChange:
+#endif
+                onScaleChange_();
+                break;
+            default:
+                break;
+        }
+        return QWidget::event(event);
+    }
+
   private:
     std::function<void()> onCloseRequest_;
+    std::function<void()> onScaleChange_;
 };
 
 // Runs the worker's hand-overs on the user-interface thread when their wake-up arrives.
@@ -213,7 +230,11 @@ QtToolkit::~QtToolkit() {
 }
 
 bool QtToolkit::OpenMainWindow(const std::string& title, int clientWidth, int clientHeight) {
-    auto window = std::make_unique<MainWindowWidget>([this] { Enqueue({EventKind::CloseRequest, 0}); });
+    auto window = std::make_unique<MainWindowWidget>(
+        [this] {
+            Enqueue({EventKind::CloseRequest, 0});
+        },
+        [this] { FollowScaleSoon(); });
     window->setWindowTitle(FromUtf8(title));
     // The close box is the only caption button the window asks for; the frame is fixed.
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -228,15 +249,19 @@ bool QtToolkit::OpenMainWindow(const std::string& title, int clientWidth, int cl
     new QtScreenChangeWatch(*window_);
     heldInput_->Watch(window_->windowHandle());
     builtScale_ = WindowScale();
-    // The desktop's scale (Xft/DPI from its settings daemon) changes a screen's logical resolution; Qt
-    // has rescaled by the time the change has been handled.
+    // The desktop's scale (Xft/DPI from its settings daemon) changes a screen's logical resolution, as
+    // Qt 6.4 reports it; newer Qt tells the window (see MainWindowWidget).
     auto followScaleOf = [this](QScreen* screen) {
-        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, relay_,
-                         [this] { QTimer::singleShot(0, relay_, [this] { FollowScale(); }); });
+        QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, relay_, [this] { FollowScaleSoon(); });
     };
     for (QScreen* screen : QGuiApplication::screens()) followScaleOf(screen);
     QObject::connect(qGuiApp, &QGuiApplication::screenAdded, relay_, followScaleOf);
     return true;
+}
+
+void QtToolkit::FollowScaleSoon() {
+    // Once Qt has rescaled, after the change has been handled.
+    if (relay_) QTimer::singleShot(0, relay_, [this] { FollowScale(); });
 }
 
 void QtToolkit::FollowScale() {

@@ -95,6 +95,7 @@ class QtToolkit final : public Toolkit {
     // Makes the window again as it is built at the scale Qt has now: Qt enlarges what it paints at once
     // when the desktop's scale changes, but leaves the window at its old size.
     void FollowScale();
+    void FollowScaleSoon();
     void HandOffClipboard();
 
     std::unique_ptr<ClipboardKeeperLaunch> keeperLaunch_;
