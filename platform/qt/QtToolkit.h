@@ -10,8 +10,8 @@
 // - input that arrives while an event waits to be taken is held and replayed after its handler ran, one
 //   event at a time, so a batched double click acts on what the first click left;
 // - on X11: the window is kept on top, centred with the frame its manager draws, centred again when the
-//   screens change so that it is no longer wholly visible, and the clipboard's text outlives the program through the keeper, which runs
-//   from the program's own file;
+//   screens change so that it is no longer wholly visible, and the clipboard's text outlives the program
+//   through the keeper, which runs from the program's own file;
 // - the buttons and the list take the desktop's font family at 8 points; nothing grows where Qt does not
 //   enlarge the window; when the desktop's scale changes, the window is made again as at the new scale.
 // What it cannot do: without X11 (on Wayland) the window is neither kept on top nor centred, and what the
