@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/X11Connection.h"
-#include "platform/qt/XcbUtil.h"
-#include "platform/qt/keeper/KeeperRole.h"
+#include "platform/qt/QtXcbConnection.h"
+#include "platform/x11/XcbUtil.h"
+#include "platform/x11/keeper/KeeperRole.h"
 
 extern char** environ;
 
