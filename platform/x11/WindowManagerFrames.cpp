@@ -19,6 +19,17 @@ constexpr int kFrameAnswerMs = 50;
 
 using xcb::Reply;
 
+// The first maxValues values of a property of type that holds 32-bit values (atoms, windows, cardinals):
+// none where the window lacks it, holds it in another type or format, or cannot be asked.
+std::vector<uint32_t> Property32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                 xcb_atom_t type, uint32_t maxValues) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, maxValues), nullptr));
+    if (!reply || reply->format != 32) return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
 }  // namespace
 
 FrameAtoms InternFrameAtoms(xcb_connection_t* connection) {
@@ -30,33 +41,23 @@ FrameAtoms InternFrameAtoms(xcb_connection_t* connection) {
 
 std::vector<xcb_atom_t> SupportedAtoms(xcb_connection_t* connection, xcb_window_t root,
                                        const FrameAtoms& atoms) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atoms.supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->format != 32) return {};
-    const auto* supported = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<xcb_atom_t>(supported, supported + xcb_get_property_value_length(reply.get()) / 4);
+    return Property32(connection, root, atoms.supported, XCB_ATOM_ATOM, 4096);
 }
 
 std::optional<FrameExtents> ReadExtents(xcb_connection_t* connection, xcb_window_t window,
                                         const FrameAtoms& atoms) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) return {};
-    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const std::vector<uint32_t> values =
+        Property32(connection, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 4);
+    if (values.size() != 4) return {};
     return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                         static_cast<int>(values[3])};
 }
 
 std::optional<FrameExtents> ActiveWindowFrame(xcb_connection_t* connection, xcb_window_t root,
                                               const FrameAtoms& atoms) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atoms.activeWindow, XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4) return {};
-    const xcb_window_t active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    if (active == XCB_WINDOW_NONE) return {};
-    return ReadExtents(connection, active, atoms);
+    const std::vector<uint32_t> active = Property32(connection, root, atoms.activeWindow, XCB_ATOM_WINDOW, 1);
+    if (active.size() != 1 || active[0] == XCB_WINDOW_NONE) return {};
+    return ReadExtents(connection, active[0], atoms);
 }
 
 std::optional<FrameExtents> AskForFrame(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
