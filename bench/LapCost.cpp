@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/MainWindow.h"
-#include "platform/qt/BootTimeClock.h"
-#include "platform/qt/PosixThreads.h"
+#include "platform/posix/BootTimeClock.h"
+#include "platform/posix/PosixThreads.h"
 #include "platform/qt/QtToolkit.h"
 #include "stopwatch/Controls.h"
 #include "stopwatch/DisplayRefresher.h"

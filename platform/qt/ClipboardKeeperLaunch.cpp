@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/X11Connection.h"
-#include "platform/qt/XcbUtil.h"
-#include "platform/qt/keeper/KeeperRole.h"
+#include "platform/qt/QtXcbConnection.h"
+#include "platform/x11/XcbUtil.h"
+#include "platform/x11/keeper/KeeperRole.h"
 
 extern char** environ;
 
@@ -97,7 +97,25 @@ bool ClipboardKeeperLaunch::Launch(const std::string& text) {
     if (nowhere_ < 0 || !clipboard) return false;
     const xcb_window_t owner = OwnClipboardWindow();
     if (owner == XCB_WINDOW_NONE) return false;
+    if (!Spawn()) return false;
 
+    // A keeper that dies early must not take this process with it through SIGPIPE.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    sigaction(SIGPIPE, &ignore, &previous);
+
+    // The first line tells the keeper which window's ownership it takes over and how much text follows,
+    // so that it keeps nothing of a text cut short.
+    const bool confirmed =
+        HandOver(std::to_string(owner) + " " + std::to_string(text.size()) + "\n" + text, *clipboard);
+
+    sigaction(SIGPIPE, &previous, nullptr);
+    CloseAll();
+    return confirmed;
+}
+
+bool ClipboardKeeperLaunch::Spawn() {
     // The keeper gets the text on its input, confirms on its output, and has nothing else of ours: its
     // error output goes nowhere and it leads a session of its own, so it outlives us quietly.
     posix_spawn_file_actions_t actions;
@@ -135,17 +153,10 @@ bool ClipboardKeeperLaunch::Launch(const std::string& text) {
         close(*fd);
         *fd = -1;
     }
-    if (spawned != 0) return false;
+    return spawned == 0;
+}
 
-    // A keeper that dies early must not take this process with it through SIGPIPE.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previous {};
-    sigaction(SIGPIPE, &ignore, &previous);
-
-    // The first line tells the keeper which window's ownership it takes over and how much text follows,
-    // so that it keeps nothing of a text cut short.
-    const std::string input = std::to_string(owner) + " " + std::to_string(text.size()) + "\n" + text;
+bool ClipboardKeeperLaunch::HandOver(const std::string& input, QClipboard& clipboard) {
     std::size_t written = 0;
     bool confirmed = false;
     QEventLoop loop;
@@ -168,7 +179,7 @@ bool ClipboardKeeperLaunch::Launch(const std::string& text) {
             // clipboard manager on the way out.
             confirmed = true;
             answer.setEnabled(false);
-            if (!clipboard->ownsClipboard()) loop.quit();
+            if (!clipboard.ownsClipboard()) loop.quit();
         } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             // The keeper has ended without confirming; whatever happens now is Qt's.
             answer.setEnabled(false);
@@ -176,14 +187,11 @@ bool ClipboardKeeperLaunch::Launch(const std::string& text) {
         }
     });
     // Lost to the keeper or to a newer copy of another program's: in both cases this program is done.
-    QObject::connect(clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard()) loop.quit();
+    QObject::connect(&clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !clipboard.ownsClipboard()) loop.quit();
     });
     QTimer::singleShot(kKeeperStartMs, &loop, &QEventLoop::quit);
-    if (clipboard->ownsClipboard()) loop.exec();
-
-    sigaction(SIGPIPE, &previous, nullptr);
-    CloseAll();
+    if (clipboard.ownsClipboard()) loop.exec();
     return confirmed;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class QClipboard;
+
 namespace davlo {
 
 class ClipboardKeeperLaunch {
@@ -26,6 +28,12 @@ class ClipboardKeeperLaunch {
     bool Launch(const std::string& text);
 
   private:
+    // Starts the keeper on the pipes' far ends and closes them here, whether or not it started.
+    bool Spawn();
+    // Writes input to the keeper while the event loop runs, until the keeper owns the clipboard and this
+    // program has seen it lose it, the keeper has given up, or the bound has passed. Returns whether the
+    // keeper confirmed.
+    bool HandOver(const std::string& input, QClipboard& clipboard);
     void CloseAll();
 
     // The keeper's input and its answer, both pipes, and /dev/null for its error output.

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/Desktop.h"
-#include "platform/qt/BootTimeClock.h"
-#include "platform/qt/PosixThreads.h"
+#include "platform/posix/BootTimeClock.h"
+#include "platform/posix/PosixThreads.h"
 #include "platform/qt/QtPlatformChoice.h"
 #include "platform/qt/QtToolkit.h"
-#include "platform/qt/keeper/ClipboardKeeper.h"
-#include "platform/qt/keeper/KeeperRole.h"
+#include "platform/x11/keeper/ClipboardKeeper.h"
+#include "platform/x11/keeper/KeeperRole.h"
 
 namespace davlo {
 namespace {

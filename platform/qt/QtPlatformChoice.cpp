@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/qt/X11Connection.h"
+#include "platform/x11/X11Display.h"
 
 namespace davlo {
 namespace {

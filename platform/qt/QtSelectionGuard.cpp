@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
-#include "platform/qt/X11Connection.h"
-#include "platform/qt/XcbUtil.h"
+#include "platform/qt/QtXcbConnection.h"
+#include "platform/x11/XcbUtil.h"
 
 namespace davlo {
 namespace {

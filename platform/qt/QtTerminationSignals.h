@@ -1,9 +1,9 @@
 #pragma once
 
-// The signals that would end the process from outside: SIGTERM (a session's logout), SIGHUP (a closed
-// terminal) and SIGINT (Ctrl+C in it). Once taken, each arrives on the user-interface thread as a call, in
-// turn with every other event, instead of killing the process, so that the program ends as it does on a
-// close request. It does not decide what a signal means.
+// The signals that would end the process from outside (platform/posix/TerminationSignalPipe.h), taken
+// on the user-interface thread: each arrives there as a call, in turn with every other event, instead of
+// killing the process, so that the program ends as it does on a close request. It does not decide what a
+// signal means.
 
 #include <QObject>
 #include <QSocketNotifier>

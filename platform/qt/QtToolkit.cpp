@@ -37,7 +37,7 @@
 #include "platform/qt/QtSelectionGuard.h"
 #include "platform/qt/QtTerminationSignals.h"
 #include "platform/qt/QtTimeDisplay.h"
-#include "platform/qt/X11Connection.h"
+#include "platform/qt/QtXcbConnection.h"
 #include "platform/qt/X11Placement.h"
 
 namespace davlo {

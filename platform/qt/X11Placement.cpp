@@ -1,7 +1,5 @@
 #include "platform/qt/X11Placement.h"
 
-#include <poll.h>
-#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -10,27 +8,21 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/CentredPlacement.h"
-#include "platform/qt/X11Connection.h"
-#include "platform/qt/XcbUtil.h"
+#include "platform/qt/QtXcbConnection.h"
+#include "platform/x11/RandrPrimaryMonitor.h"
+#include "platform/x11/WindowManagerFrames.h"
+#include "platform/x11/XcbUtil.h"
 
 namespace davlo {
 namespace {
 
-// How long the window waits, unshown, for a busy manager to answer the request for its frame. A manager
-// at ease answers within a few milliseconds, and one that answers only after the map shows so at once
-// (see AskForFrame); a busy one must not hold up the start: the watch corrects the place when the
-// answer comes.
-constexpr int kFrameAnswerMs = 50;
 // Once the window is mapped and placed, the watch ends when the frame has not changed for this long
 // (some managers finish decorating a moment after the map).
 constexpr int kQuietMs = 2000;
@@ -38,118 +30,6 @@ constexpr int kQuietMs = 2000;
 constexpr int kWatchMs = 60000;
 
 using xcb::Reply;
-
-struct Atoms {
-    xcb_atom_t supported = XCB_ATOM_NONE;
-    xcb_atom_t requestFrameExtents = XCB_ATOM_NONE;
-    xcb_atom_t frameExtents = XCB_ATOM_NONE;
-    xcb_atom_t activeWindow = XCB_ATOM_NONE;
-};
-
-Atoms InternAtoms(xcb_connection_t* connection) {
-    const char* const names[] = {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
-                                 "_NET_ACTIVE_WINDOW"};
-    const auto atoms = xcb::InternAtoms(connection, names);
-    return {atoms[0], atoms[1], atoms[2], atoms[3]};
-}
-
-// What the manager lists in _NET_SUPPORTED; nothing without an EWMH manager.
-std::vector<xcb_atom_t> SupportedAtoms(xcb_connection_t* connection, xcb_window_t root, const Atoms& atoms) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atoms.supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->format != 32) return {};
-    const auto* supported = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    return std::vector<xcb_atom_t>(supported, supported + xcb_get_property_value_length(reply.get()) / 4);
-}
-
-std::optional<FrameExtents> ReadExtents(xcb_connection_t* connection, xcb_window_t window,
-                                        const Atoms& atoms) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atoms.frameExtents, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) return {};
-    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                        static_cast<int>(values[3])};
-}
-
-// The frame of the active window: the frame a window of this program will most likely get too.
-std::optional<FrameExtents> ActiveWindowFrame(xcb_connection_t* connection, xcb_window_t root,
-                                              const Atoms& atoms) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atoms.activeWindow, XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4) return {};
-    const xcb_window_t active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    if (active == XCB_WINDOW_NONE) return {};
-    return ReadExtents(connection, active, atoms);
-}
-
-// Asks the manager for the frame of the unmapped window, and moves the window to probe, the place for
-// the frame guessed so far. A manager handles the two in turn: when it has carried out the move and not
-// answered, it answers only after the map, if at all, and there is nothing to wait for. A busy manager
-// gets a moment, no more.
-std::optional<FrameExtents> AskForFrame(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
-                                        const Atoms& atoms, Point probe) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atoms.requestFrameExtents;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    const uint32_t place[] = {static_cast<uint32_t>(probe.x), static_cast<uint32_t>(probe.y)};
-    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
-    xcb_flush(connection);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameAnswerMs);
-    for (;;) {
-        while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
-            // Nothing else that happens to the unmapped window matters to its place.
-            const int type = event->response_type & 0x7f;
-            if (type == XCB_PROPERTY_NOTIFY &&
-                reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->atom ==
-                    atoms.frameExtents) {
-                if (auto frame = ReadExtents(connection, window, atoms)) return frame;
-            } else if (type == XCB_CONFIGURE_NOTIFY) {
-                const auto* moved = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
-                if (moved->window == window && moved->x == probe.x && moved->y == probe.y) return {};
-            }
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || xcb_connection_has_error(connection)) return {};
-        pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-        if (poll(&descriptor, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return {};
-    }
-}
-
-// The monitor that the desktop has made primary, in device pixels, where RandR's monitors name one: a
-// screen may be split into monitors that are not outputs of their own, and Qt then knows only the output.
-struct Area {
-    Point origin;
-    Size size;
-};
-
-std::optional<Area> PrimaryMonitor(xcb_connection_t* connection, xcb_window_t root) {
-    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
-    if (!randr || !randr->present) return {};
-    Reply<xcb_randr_query_version_reply_t> version(
-        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
-    if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
-        return {};
-    Reply<xcb_randr_get_monitors_reply_t> monitors(
-        xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, 1), nullptr));
-    if (!monitors) return {};
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
-         xcb_randr_monitor_info_next(&it)) {
-        if (it.data->primary && it.data->width > 0 && it.data->height > 0) {
-            return Area{{it.data->x, it.data->y}, {it.data->width, it.data->height}};
-        }
-    }
-    return {};
-}
 
 // Qt keeps a screen's origin in device pixels and scales the distances from it.
 struct Scale {
@@ -169,7 +49,7 @@ struct Scale {
 class FrameWatch final : public QObject {
   public:
     FrameWatch(QWidget& window, xcb_connection_t* connection, xcb_window_t client, xcb_window_t root,
-               const Atoms& atoms, const CentredPlacement& placement, Point screenOrigin,
+               const FrameAtoms& atoms, const CentredPlacement& placement, Point screenOrigin,
                std::optional<FrameExtents> reported, bool reportsFrames)
         : QObject(&window),
           connection_(connection),
@@ -312,7 +192,7 @@ class FrameWatch final : public QObject {
     xcb_window_t client_;
     xcb_window_t root_;
     xcb_window_t frame_ = XCB_WINDOW_NONE;
-    Atoms atoms_;
+    FrameAtoms atoms_;
     CentredPlacement placement_;
     Point screenOrigin_;
     std::optional<Point> sent_;  // The last move this watch sent; the first place went through Qt.
@@ -364,7 +244,7 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     if (const std::optional<Area> primary = PrimaryMonitor(connection, root)) area = *primary;
-    const Atoms atoms = InternAtoms(connection);
+    const FrameAtoms atoms = InternFrameAtoms(connection);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, clientWindow, XCB_CW_EVENT_MASK, &mask);
 
@@ -400,7 +280,7 @@ std::optional<ShownPlace> ShownWindowPlace(QWidget& window) {
         xcb_translate_coordinates_reply(qt, cornerCookie, nullptr));
     if (!geometry || !corner) return {};
     if (const std::optional<Area> primary = PrimaryMonitor(qt, root)) area = *primary;
-    const FrameExtents frame = ReadExtents(qt, clientWindow, InternAtoms(qt)).value_or(FrameExtents{});
+    const FrameExtents frame = ReadExtents(qt, clientWindow, InternFrameAtoms(qt)).value_or(FrameExtents{});
     const Point target = CentredClientCorner(area.size, {geometry->width, geometry->height}, frame);
     const Point at{corner->dst_x, corner->dst_y};
     // As the start's watch judges it: a couple of pixels off still count, a user's drag never is.
@@ -443,7 +323,7 @@ void CentreShownWindowAgain(QWidget& window) {
     const auto clientWindow = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(qt)).data->root;
     if (const std::optional<Area> primary = PrimaryMonitor(qt, root)) area = *primary;
-    const Atoms atoms = InternAtoms(qt);
+    const FrameAtoms atoms = InternFrameAtoms(qt);
     if (const std::optional<FrameExtents> reported = ReadExtents(qt, clientWindow, atoms)) frame = *reported;
     const Point corner = CentredClientCorner(area.size, client, frame);
     MoveShownWindow(window, {area.origin.x + corner.x, area.origin.y + corner.y});

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/qt/BootTimeClock.h"
+#include "platform/posix/BootTimeClock.h"
 
 namespace davlo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <xcb/xcb.h>
 
-#include "platform/qt/XcbUtil.h"
+#include "platform/x11/XcbUtil.h"
 
 using davlo::xcb::InternAtom;
 

@@ -1,4 +1,4 @@
-#include "platform/qt/PosixThreads.h"
+#include "platform/posix/PosixThreads.h"
 
 #include <pthread.h>
 #if defined(__linux__)

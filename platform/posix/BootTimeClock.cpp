@@ -1,4 +1,4 @@
-#include "platform/qt/BootTimeClock.h"
+#include "platform/posix/BootTimeClock.h"
 
 #include <time.h>
 

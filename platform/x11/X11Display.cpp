@@ -1,10 +1,8 @@
-#include "platform/qt/X11Connection.h"
+#include "platform/x11/X11Display.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
-
-#include <QGuiApplication>
 
 namespace davlo {
 namespace {
@@ -33,15 +31,6 @@ class SilencedErrorOutput {
 };
 
 }  // namespace
-
-xcb_connection_t* QtXcbConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-void FlushWindowSystem() {
-    if (xcb_connection_t* qt = QtXcbConnection()) xcb_flush(qt);
-}
 
 bool CanReachX11Display() {
     // libxcb itself prints the reason a server gives for refusing the connection (a wrong XAUTHORITY,

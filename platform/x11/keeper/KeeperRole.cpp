@@ -1,4 +1,4 @@
-#include "platform/qt/keeper/KeeperRole.h"
+#include "platform/x11/keeper/KeeperRole.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

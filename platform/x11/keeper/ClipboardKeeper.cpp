@@ -1,4 +1,4 @@
-#include "platform/qt/keeper/ClipboardKeeper.h"
+#include "platform/x11/keeper/ClipboardKeeper.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/XcbUtil.h"
+#include "platform/x11/XcbUtil.h"
 
 namespace davlo {
 namespace {
