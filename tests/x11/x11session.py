@@ -324,9 +324,9 @@ class X11Session:
 class Stopwatch:
     """The real program, started as a user would, and the user's hands on it."""
 
-    def __init__(self, session, command, env=None, own_group=False, cwd=None):
+    def __init__(self, session, command, env=None, own_group=False, cwd=None, stdin=subprocess.DEVNULL):
         self.session = session
-        self.process = subprocess.Popen(command, env=env or session.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(command, env=env or session.env, stdin=stdin,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         process_group=0 if own_group else None, cwd=cwd)
         self.window = None
