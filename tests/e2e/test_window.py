@@ -14,6 +14,7 @@ from x11session import (BINARY, BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, XGRAB, S
                         can_run_xorg_dummy, wait_for)
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
+PRIMARY_MONITOR_LAST = os.environ.get("DAVLO_PRIMARY_MONITOR_LAST", "primary_monitor_last.so")
 
 
 def frame_extents(program):
@@ -462,16 +463,21 @@ class WindowAcrossTwoMonitors(unittest.TestCase):
 class PrimaryMonitor(unittest.TestCase):
     def test_centred_on_the_monitor_made_primary_though_no_output_of_its_own(self):
         # One output split into two RandR monitors, the right one primary: Qt knows only the output.
-        with X11Session(1600, 1200, server="xorg-dummy") as session:
-            output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
-            session.run("xrandr", "--setmonitor", "LEFT", "800/338x1200/317+0+0", output, check=True)
-            session.run("xrandr", "--setmonitor", "*RIGHT", "800/338x1200/317+800+0", "none", check=True)
-            program = session.start()
-            try:
-                program.find_window()
-                wait_until_centred(program, 800, 1200, origin=(800, 0))
-            finally:
-                program.kill()
+        rows = [
+            ("the primary listed first, as the X.Org server lists it", {}),
+            ("the primary listed last", {"LD_PRELOAD": PRIMARY_MONITOR_LAST}),
+        ]
+        for what, env in rows:
+            with self.subTest(what), X11Session(1600, 1200, server="xorg-dummy") as session:
+                output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
+                session.run("xrandr", "--setmonitor", "LEFT", "800/338x1200/317+0+0", output, check=True)
+                session.run("xrandr", "--setmonitor", "*RIGHT", "800/338x1200/317+800+0", "none", check=True)
+                program = session.start(env={**session.env, **env})
+                try:
+                    program.find_window()
+                    wait_until_centred(program, 800, 1200, origin=(800, 0))
+                finally:
+                    program.kill()
 
 
 class NoWindowToBeHad(unittest.TestCase):
