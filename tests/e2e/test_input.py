@@ -123,6 +123,9 @@ class BatchedClicks(InputTest):
         with self.held_up(program):
             self.clicks(program, [LEFT_BUTTON, LIST])  # Stop, then into the list, which copies it
             program.close()
+            # The manager passes the close on to the window in its own time: once it has, the close is
+            # queued behind the clicks before the program runs again.
+            self.session.window_manager_caught_up()
         self.assertEndsQuietly(program)
         self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
 

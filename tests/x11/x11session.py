@@ -296,6 +296,15 @@ class X11Session:
         # up and made again.
         wait_for(lambda: self.clipboard(selection, bound=2) == (True, data), what="the selection to take the text")
 
+    def window_manager_caught_up(self):
+        """Waits until the window manager has done what was asked of it before (a close request, say, that
+        it passes on to the window): it takes requests in turn, so once it has acted on one asked now, it
+        has acted on the earlier ones. What is asked now is one more desktop, which it shows on the root."""
+        desktops = lambda: int(re.search(r"= (\d+)", self.run("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS")).group(1))
+        wanted = desktops() + 1
+        self.run("xdotool", "set_num_desktops", str(wanted), check=True)
+        wait_for(lambda: desktops() == wanted, what="the window manager to act on what was asked before")
+
     def click_window(self, window, x, y, repeat=1, button=1):
         """Clicks at a point of a window (in its pixels) with the pointer of this X server."""
         command = ["xdotool", "mousemove", "--window", window, str(x), str(y), "click"]
