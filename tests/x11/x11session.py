@@ -76,6 +76,16 @@ def wait_for(predicate, bound=BOUND, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def remove_folder(path):
+    """Removes a folder and all in it. What the session's daemons started (a service that the session bus
+    started for a window manager, say) may still write there on its way out: what it writes is removed
+    again, until nothing is left."""
+    def removed():
+        shutil.rmtree(path, ignore_errors=True)
+        return not os.path.exists(path)
+    wait_for(removed, what=f"{path} to be removed")
+
+
 class Image:
     """Pixels read from a window: width, height and rows of RGB bytes."""
 
@@ -265,7 +275,7 @@ class X11Session:
         for process in reversed(self.processes):
             stop(process)
         if self.runtime:
-            shutil.rmtree(self.runtime, ignore_errors=True)
+            remove_folder(self.runtime)
 
     def run(self, *command, input=None, check=False, timeout=BOUND):
         result = subprocess.run(command, env=self.env, input=input, capture_output=True, timeout=timeout)
