@@ -76,6 +76,16 @@ def wait_for(predicate, bound=BOUND, interval=0.02, what="condition"):
         time.sleep(interval)
 
 
+def remove_folder(path):
+    """Removes a folder and all in it. What the session's daemons started (a service that the session bus
+    started for a window manager, say) may still write there on its way out: what it writes is removed
+    again, until nothing is left."""
+    def removed():
+        shutil.rmtree(path, ignore_errors=True)
+        return not os.path.exists(path)
+    wait_for(removed, what=f"{path} to be removed")
+
+
 class Image:
     """Pixels read from a window: width, height and rows of RGB bytes."""
 
@@ -265,7 +275,7 @@ class X11Session:
         for process in reversed(self.processes):
             stop(process)
         if self.runtime:
-            shutil.rmtree(self.runtime, ignore_errors=True)
+            remove_folder(self.runtime)
 
     def run(self, *command, input=None, check=False, timeout=BOUND):
         result = subprocess.run(command, env=self.env, input=input, capture_output=True, timeout=timeout)
@@ -296,6 +306,15 @@ class X11Session:
         # up and made again.
         wait_for(lambda: self.clipboard(selection, bound=2) == (True, data), what="the selection to take the text")
 
+    def window_manager_caught_up(self):
+        """Waits until the window manager has done what was asked of it before (a close request, say, that
+        it passes on to the window): it takes requests in turn, so once it has acted on one asked now, it
+        has acted on the earlier ones. What is asked now is one more desktop, which it shows on the root."""
+        desktops = lambda: int(re.search(r"= (\d+)", self.run("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS")).group(1))
+        wanted = desktops() + 1
+        self.run("xdotool", "set_num_desktops", str(wanted), check=True)
+        wait_for(lambda: desktops() == wanted, what="the window manager to act on what was asked before")
+
     def click_window(self, window, x, y, repeat=1, button=1):
         """Clicks at a point of a window (in its pixels) with the pointer of this X server."""
         command = ["xdotool", "mousemove", "--window", window, str(x), str(y), "click"]
@@ -324,9 +343,9 @@ class X11Session:
 class Stopwatch:
     """The real program, started as a user would, and the user's hands on it."""
 
-    def __init__(self, session, command, env=None, own_group=False, cwd=None):
+    def __init__(self, session, command, env=None, own_group=False, cwd=None, stdin=subprocess.DEVNULL):
         self.session = session
-        self.process = subprocess.Popen(command, env=env or session.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(command, env=env or session.env, stdin=stdin,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         process_group=0 if own_group else None, cwd=cwd)
         self.window = None
