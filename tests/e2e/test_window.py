@@ -1,6 +1,5 @@
 """The window as a user and the window manager see it, and how the program starts and ends."""
 
-import ctypes
 import math
 import os
 import re
@@ -148,26 +147,6 @@ class WindowEnlargedAboveNinetySixDpi(unittest.TestCase):
                     program.kill()
 
 
-def selection_has_owner(session, name):
-    """Whether a client owns the selection of that name on the session's display (Xlib through ctypes:
-    no tool of x11-utils tells)."""
-    xlib = ctypes.CDLL("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    xlib.XGetSelectionOwner.restype = ctypes.c_ulong
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(session.env["DISPLAY"].encode())
-    if not display:
-        return False
-    try:
-        return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, name.encode(), 0)) != 0
-    finally:
-        xlib.XCloseDisplay(display)
-
-
 class DesktopSettings:
     """The desktop's settings daemon (xsettingsd, as GNOME's own and other desktops' serve the same
     settings): its Xft/DPI is the desktop's scale, which a user changes while programs run."""
@@ -179,7 +158,7 @@ class DesktopSettings:
         self.daemon = subprocess.Popen(["xsettingsd", "-c", self.config], env=session.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         session.processes.append(self.daemon)
-        wait_for(lambda: selection_has_owner(session, "_XSETTINGS_S0"), what="xsettingsd to serve the settings")
+        wait_for(lambda: session.selection_owner("_XSETTINGS_S0"), what="xsettingsd to serve the settings")
 
     def write(self, dpi):
         with open(self.config, "w") as file:

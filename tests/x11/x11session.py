@@ -7,6 +7,7 @@ Every wait polls for the condition it expects, with a generous bound: a slow mac
 slower, never red.
 """
 
+import ctypes
 import glob
 import os
 import re
@@ -297,14 +298,39 @@ class X11Session:
         self.last_read_error = result.stderr.decode(errors="replace").strip()
         return result.returncode == 0, result.stdout
 
+    def selection_owner(self, name):
+        """The window that owns the selection of that name ("CLIPBOARD", "_XSETTINGS_S0") on this display,
+        0 for none: Xlib through ctypes, as no tool of x11-utils tells."""
+        xlib = ctypes.CDLL("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise AssertionError(f"cannot open the display {self.env['DISPLAY']}")
+        try:
+            return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, name.encode(), 0))
+        finally:
+            xlib.XCloseDisplay(display)
+
     def set_clipboard(self, data, selection="clipboard"):
+        name = selection.upper()
+        before = self.selection_owner(name)
         # xclip stays in the background to serve; its output goes nowhere so this call returns at once.
         subprocess.run(["xclip", "-i", "-selection", selection], input=data, env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=BOUND)
-        # xclip's parent returns before its child has sent the claim: a read made meanwhile goes to the
-        # owner before, which may be a program held up on purpose and answer nobody. Such a read is given
-        # up and made again.
-        wait_for(lambda: self.clipboard(selection, bound=2) == (True, data), what="the selection to take the text")
+        # xclip's parent returns before its child has sent the claim: a read made meanwhile would go to the
+        # owner before, which may be a program held up on purpose that answers nobody. The claim is in once
+        # another window owns the selection (xclip's child always makes a window of its own); only then is
+        # it read, with the whole bound however busy the machine.
+        wait_for(lambda: self.selection_owner(name) not in (0, before), what="xclip to claim the selection")
+        succeeded, text = self.clipboard(selection)
+        if (succeeded, text) != (True, data):
+            raise AssertionError(f"the selection gave {text!r} ({self.last_read_error}) after xclip took it")
 
     def window_manager_caught_up(self):
         """Waits until the window manager has done what was asked of it before (a close request, say, that
