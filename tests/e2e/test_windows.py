@@ -271,8 +271,8 @@ class WindowsProgramOnSmallScreens(WineSession):
             starter.wait()
 
     def window_rects(self, desktop):
-        """(left, top, outer width, outer height, client width, client height) of the window once it is
-        shown on that desktop."""
+        """(left, top, outer width, outer height, client width, client height, screen width, screen
+        height) of the window once it is shown on that desktop, the screen as a program there sees it."""
         answer = os.path.join(self.prefix, "rects")
 
         def measured():
@@ -289,7 +289,13 @@ class WindowsProgramOnSmallScreens(WineSession):
         # otherwise.
         for width, height in [(300, 150), (160, 150)]:
             with self.subTest(f"{width} x {height}"), self.small_desktop(width, height) as desktop:
-                left, top, outer_width, outer_height, client_width, client_height = self.window_rects(desktop)
+                (left, top, outer_width, outer_height, client_width, client_height, screen_width,
+                 screen_height) = self.window_rects(desktop)
+                if (screen_width, screen_height) != (width, height):
+                    # Wine 10 (Debian 13) gives a named desktop the whole display's size: there is no
+                    # small screen to try the window on.
+                    self.skipTest(f"this Wine makes the desktop {screen_width} x {screen_height}, not the "
+                                  f"{width} x {height} asked for")
                 self.assertEqual((client_width, client_height), (180, 180))
                 # An edge that does not fit is at 0, one that does is centred.
                 self.assertEqual((left, top), ((width - min(outer_width, width)) // 2,
