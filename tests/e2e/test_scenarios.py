@@ -8,7 +8,7 @@ import time
 import unittest
 from typing import Callable, NamedTuple
 
-from vocabulary import LinuxProgram, press, seconds
+from vocabulary import PLACES, LinuxProgram, press, seconds
 from vocabulary import close_box as click_close_box
 from vocabulary import held_up
 from winesession import WindowsProgram
@@ -35,6 +35,16 @@ def held(*captions):
         with held_up(program):
             press(program, *captions)
     return step
+
+
+def double(first, second):
+    """A double click on the place of first that second takes over after the first click."""
+    assert PLACES[first] == PLACES[second]
+    return lambda test, program, memory: press(program, first, repeat=2)
+
+
+def typed(text):
+    return lambda test, program, memory: program.type(text)
 
 
 def copied(count=None, text=None):
@@ -87,6 +97,11 @@ def offers(expected):
     return lambda test, text, memory: test.assertEqual(text, expected)
 
 
+def offers_lines(*lines):
+    """Exactly these lines, each with the line end that X clients read."""
+    return lambda test, text, memory: test.assertEqual(text, b"".join(line + test.line_end for line in lines))
+
+
 def offers_the_copy(test, text, memory):
     test.assertEqual(text, memory["copied"])
 
@@ -114,6 +129,10 @@ def kept_until_another_program_takes_it(test, text, memory):
     test.session.set_clipboard(b"from another program")
     wait_for(lambda: not test.session.keeper_pids(), what="the keeper to go")
     test.assertEqual(test.session.clipboard(), (True, b"from another program"))
+
+
+def no_keeper(test, text, memory):
+    test.assertEqual(test.session.keeper_pids(), [])
 
 
 def still_offered_a_while_later(test, text, memory):
@@ -147,6 +166,18 @@ SCENARIOS = [
              ("Start", "Lap Time", "Stop", "list", copied(2), close_request), offers_the_copy),
     Scenario("the display counts while running and holds after Stop; the list copies the final time", None,
              (starts_counting, stops_and_holds, "list", copied(1), "Exit+Copy"), offers_the_copy),
+    Scenario("Exit with an empty list leaves another program's text", b"kept", ("Exit",), offers(b"kept"),
+             {"linux": no_keeper}),
+    Scenario("a double click on Start starts, then stops", None, (double("Start", "Stop"), "Exit+Copy"), times(1)),
+    Scenario("a double click on Stop stops, then clears", None, ("Start", double("Stop", "Clear"), "Exit"),
+             offers(b"")),
+    Scenario("the keyboard alone times and copies", None,
+             (keys("space"), apart, keys("space"), keys("shift+Tab"), keys("space")),
+             newest_first(1, longer_than=0.05)),
+    Scenario("what the user copied from the display survives the end", None,
+             ("display", keys("ctrl+a", "ctrl+c"), copied(text=b"00:00:00"), close_request), offers(b"00:00:00")),
+    Scenario("text typed into the list in Ready is copied by Exit", None, ("list", typed("note"), "Exit"),
+             offers_lines(b"note")),
     # Clicks given while the program is held up: each acts on what the window shows after the one before.
     Scenario("batched Start, Stop", b"foreign", (held("Start", "Stop"), "Exit+Copy"), times(1)),
     Scenario("batched Start, Lap Time", b"foreign", (held("Start", "Lap Time"), "Stop", "Exit+Copy"), times(2)),
