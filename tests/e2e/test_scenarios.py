@@ -196,6 +196,7 @@ class Scenarios:
     def test_scenarios(self):
         for scenario in SCENARIOS:
             with self.subTest(scenario.what):
+                self.end_keepers()
                 if scenario.before is not None:
                     self.session.set_clipboard(scenario.before)
                 program = self.launch()

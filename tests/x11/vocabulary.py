@@ -87,6 +87,12 @@ class StopwatchContext:
     def time_lines(self, count=None):
         return time_lines(count, self.line_end)
 
+    def end_keepers(self):
+        """Ends the clipboard keepers that earlier programs of the session left: a fresh session has none."""
+        for pid in self.session.keeper_pids():
+            os.kill(pid, signal.SIGKILL)
+        wait_for(lambda: not self.session.keeper_pids(), what="the keepers to go")
+
 
 class LinuxProgram(StopwatchContext, SessionTest):
     """The Linux program in an X session of its own for each test."""
