@@ -8,7 +8,8 @@ import os
 import subprocess
 import unittest
 
-from x11session import LEFT_BUTTON, X11Session, wait_for
+from vocabulary import press
+from x11session import X11Session, wait_for
 
 BUTTON_PLACES = ((10, 53, 70, 40), (100, 53, 70, 40))
 DISPLAY_PLACE = (10, 10, 160, 33)
@@ -38,10 +39,10 @@ def states(program):
     buttons show it."""
     left = program.image(BUTTON_PLACES[0])
     yield "ready"
-    program.click(LEFT_BUTTON)  # Start
+    press(program, "Start")
     left = wait_until_changed(program, BUTTON_PLACES[0], left)
     yield "running"
-    program.click(LEFT_BUTTON)  # Stop
+    press(program, "Stop")
     wait_until_changed(program, BUTTON_PLACES[0], left)
     yield "stopped"
 
