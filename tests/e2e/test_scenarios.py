@@ -141,16 +141,21 @@ def still_offered_a_while_later(test, text, memory):
     test.assertEqual(test.session.clipboard(), (True, text))
 
 
+# What another program has put on the clipboard before a row starts, unless the row says: no row leaves it
+# there, so a row's check never passes on what the row before left.
+UNRELATED = b"copied by another program before the row"
+
+
 class Scenario(NamedTuple):
     what: str
-    before: bytes | None  # what another program put on the clipboard before the start
+    before: bytes  # what another program has put on the clipboard before the start
     steps: tuple
     then: Callable  # the check of the clipboard's offer after the end
     differs: dict = {}  # by platform, a further check of the offer after the end
 
 
 SCENARIOS = [
-    Scenario("two laps, then Exit+Copy: the times newest first", None,
+    Scenario("two laps, then Exit+Copy: the times newest first", UNRELATED,
              ("Start", apart, "Lap Time", apart, "Lap Time", apart, "Stop", "Exit+Copy"),
              newest_first(3, longer_than=0.1),
              {"linux": kept_until_another_program_takes_it, "wine": still_offered_a_while_later}),
@@ -162,21 +167,21 @@ SCENARIOS = [
              offers(b"foreign")),
     Scenario("a close request after a timing copies nothing", b"foreign", ("Start", "Stop", close_request),
              offers(b"foreign")),
-    Scenario("a close request keeps what the list's focus copied", None,
+    Scenario("a close request keeps what the list's focus copied", UNRELATED,
              ("Start", "Lap Time", "Stop", "list", copied(2), close_request), offers_the_copy),
-    Scenario("the display counts while running and holds after Stop; the list copies the final time", None,
+    Scenario("the display counts while running and holds after Stop; the list copies the final time", UNRELATED,
              (starts_counting, stops_and_holds, "list", copied(1), "Exit+Copy"), offers_the_copy),
     Scenario("Exit with an empty list leaves another program's text", b"kept", ("Exit",), offers(b"kept"),
              {"linux": no_keeper}),
-    Scenario("a double click on Start starts, then stops", None, (double("Start", "Stop"), "Exit+Copy"), times(1)),
-    Scenario("a double click on Stop stops, then clears", None, ("Start", double("Stop", "Clear"), "Exit"),
+    Scenario("a double click on Start starts, then stops", UNRELATED, (double("Start", "Stop"), "Exit+Copy"), times(1)),
+    Scenario("a double click on Stop stops, then clears", UNRELATED, ("Start", double("Stop", "Clear"), "Exit"),
              offers(b"")),
-    Scenario("the keyboard alone times and copies", None,
+    Scenario("the keyboard alone times and copies", UNRELATED,
              (keys("space"), apart, keys("space"), keys("shift+Tab"), keys("space")),
              newest_first(1, longer_than=0.05)),
-    Scenario("what the user copied from the display survives the end", None,
+    Scenario("what the user copied from the display survives the end", UNRELATED,
              ("display", keys("ctrl+a", "ctrl+c"), copied(text=b"00:00:00"), close_request), offers(b"00:00:00")),
-    Scenario("text typed into the list in Ready is copied by Exit", None, ("list", typed("note"), "Exit"),
+    Scenario("text typed into the list in Ready is copied by Exit", UNRELATED, ("list", typed("note"), "Exit"),
              offers_lines(b"note")),
     # Clicks given while the program is held up: each acts on what the window shows after the one before.
     Scenario("batched Start, Stop", b"foreign", (held("Start", "Stop"), "Exit+Copy"), times(1)),
@@ -187,7 +192,7 @@ SCENARIOS = [
     # The focus starts on Start and stays in the left place while Start, Stop and Clear take turns there:
     # Space starts, then stops. Had a key moved the focus, Space would have pressed Exit or typed into the
     # list.
-    Scenario("only Tab moves the focus", None,
+    Scenario("only Tab moves the focus", UNRELATED,
              (keys(*NAVIGATION, "space"), keys(*NAVIGATION, "space"), keys(*NAVIGATION), "Exit+Copy"), times(1)),
 ]
 
@@ -197,8 +202,7 @@ class Scenarios:
         for scenario in SCENARIOS:
             with self.subTest(scenario.what):
                 self.end_keepers()
-                if scenario.before is not None:
-                    self.session.set_clipboard(scenario.before)
+                self.session.set_clipboard(scenario.before)
                 program = self.launch()
                 memory = {}
                 try:
