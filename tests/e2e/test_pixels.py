@@ -9,12 +9,10 @@ import math
 import os
 import time
 
-from vocabulary import press
+from vocabulary import DISPLAY_AREA, LIST_AREA, press
 from x11session import BOUND, XGRAB, SessionTest, wait_for
 
 KEEP_MITSHM = os.environ.get("DAVLO_KEEP_MITSHM", "keep_mitshm.so")
-DISPLAY_PLACE = (10, 10, 160, 33)
-LIST_PLACE = (10, 103, 160, 70)
 BLINK_SAMPLES, BLINK_INTERVAL = 40, 0.05  # Two seconds: two full periods of Qt's caret.
 
 
@@ -77,13 +75,13 @@ class PixelsTest:
         program.type("note")
         looks["typed in the list"] = self.blinking(program)
 
-        both = (DISPLAY_PLACE, LIST_PLACE)
-        ready = self.grab(program, (DISPLAY_PLACE,))
+        both = (DISPLAY_AREA, LIST_AREA)
+        ready = self.grab(program, (DISPLAY_AREA,))
         self.act(program, "Start")
-        looks["running"] = self.settled(program, (DISPLAY_PLACE,), unlike=ready)
-        running = self.grab(program, (DISPLAY_PLACE,))
+        looks["running"] = self.settled(program, (DISPLAY_AREA,), unlike=ready)
+        running = self.grab(program, (DISPLAY_AREA,))
         self.act(program, "Lap Time")  # a line goes into the list
-        wait_for(lambda: self.grab(program, (DISPLAY_PLACE,)) != running, what="the lap")
+        wait_for(lambda: self.grab(program, (DISPLAY_AREA,)) != running, what="the lap")
         looks["after a lap"] = self.settled(program, both)
         lapped = self.grab(program, both)
         self.act(program, "Stop")

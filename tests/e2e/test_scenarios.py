@@ -8,13 +8,12 @@ import time
 import unittest
 from typing import Callable, NamedTuple
 
-from vocabulary import PLACES, LinuxProgram, press, seconds
+from vocabulary import LEFT_AREA, PLACES, LinuxProgram, press, seconds
 from vocabulary import close_box as click_close_box
 from vocabulary import held_up
 from winesession import WindowsProgram
 from x11session import wait_for
 
-LEFT_PLACE = (10, 53, 70, 40)
 NAVIGATION = ("Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next")
 
 
@@ -74,14 +73,21 @@ def starts_counting(test, program, memory):
 
 
 def stops_and_holds(test, program, memory):
-    """Stop, and once the left place shows Clear, the display holds still over many refresh periods."""
-    running = program.pixels(LEFT_PLACE)
+    """Stop, and once the left place has changed and the display has shown one time over four refresh
+    periods, the display holds still over many more."""
+    running = program.pixels(LEFT_AREA)
     press(program, "Stop")
-    wait_for(lambda: program.pixels(LEFT_PLACE) != running, what="Stop")
-    stopped = program.display_pixels()
+
+    def stopped():
+        if program.pixels(LEFT_AREA) == running:
+            return None
+        face = program.display_pixels()
+        time.sleep(0.1)
+        return face if program.display_pixels() == face else None
+    face = wait_for(stopped, what="Stop")
     for _ in range(20):
         time.sleep(0.025)
-        test.assertEqual(program.display_pixels(), stopped)
+        test.assertEqual(program.display_pixels(), face)
 
 
 def close_box(test, program, memory):

@@ -8,6 +8,7 @@ import subprocess
 import unittest
 from contextlib import contextmanager
 
+from vocabulary import DISPLAY_AREA, LIST_AREA
 from winesession import EXE, SEND_CLOSE, WINDOW_RECTS, XGRAB, WindowsProgram, WineSession, quietly
 from x11session import wait_for
 
@@ -57,7 +58,7 @@ class WindowsOnly(WindowsProgram):
                      "top": range(x + 2, x + w - 2), "bottom": range(x + 2, x + w - 2)}
             return {side: [{window.pixel(*at(depth, i)) for i in along[side]} for depth in (0, 1)]
                     for side, at in sides.items()}
-        display, box = border((10, 10, 160, 33)), border((10, 103, 160, 70))
+        display, box = border(DISPLAY_AREA), border(LIST_AREA)
         # A themed border is flat, one colour all round; the classic edge is darker at the top and left.
         self.assertEqual(len({frozenset(outer) for outer, _ in display.values()}), 1,
                          f"the display's border is not the visual style's: {display}")

@@ -23,6 +23,12 @@ PLACES = {
     "display": DISPLAY, "list": LIST,
 }
 
+# Where the controls lie in the client area: (x, y, width, height) in the 180 x 180 window's pixels.
+DISPLAY_AREA = (10, 10, 160, 33)
+LEFT_AREA = (10, 53, 70, 40)
+RIGHT_AREA = (100, 53, 70, 40)
+LIST_AREA = (10, 103, 160, 70)
+
 
 def press(program, *captions, repeat=1):
     """Clicks the control that shows each caption in turn (the display and the list by those names);
