@@ -8,9 +8,8 @@ import time
 import unittest
 from typing import Callable, NamedTuple
 
-from vocabulary import LEFT_AREA, PLACES, LinuxProgram, press, seconds
-from vocabulary import close_box as click_close_box
-from vocabulary import held_up
+import vocabulary
+from vocabulary import LEFT_AREA, PLACES, LinuxProgram, held_up, lap_lines, press, seconds
 from winesession import WindowsProgram
 from x11session import wait_for
 
@@ -91,7 +90,7 @@ def stops_and_holds(test, program, memory):
 
 
 def close_box(test, program, memory):
-    click_close_box(test.session, program)
+    vocabulary.close_box(test.session, program)
 
 
 def close_request(test, program, memory):
@@ -121,7 +120,7 @@ def newest_first(count, longer_than):
     """Exactly count time lines, each longer than the one below it, the oldest longer than longer_than."""
     def check(test, text, memory):
         test.assertRegex(text, test.time_lines(count))
-        lines = [seconds(line) for line in test.lap_lines()]
+        lines = [seconds(line) for line in lap_lines(text, test.line_end)]
         for newer, older in zip(lines, lines[1:]):
             test.assertGreater(newer, older)
         test.assertGreater(lines[-1], longer_than)
@@ -147,8 +146,8 @@ def still_offered_a_while_later(test, text, memory):
     test.assertEqual(test.session.clipboard(), (True, text))
 
 
-# What another program has put on the clipboard before a row starts, unless the row says: no row leaves it
-# there, so a row's check never passes on what the row before left.
+# What another program has put on the clipboard before a row that needs nothing else there starts: no row's
+# check accepts it, so none passes on what the row before it left.
 UNRELATED = b"copied by another program before the row"
 
 
