@@ -7,8 +7,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
-from vocabulary import press  # noqa: E402
-from x11session import SessionTest, wait_for  # noqa: E402
+from x11session import LEFT_BUTTON, RIGHT_BUTTON, SessionTest, wait_for  # noqa: E402
 
 
 class InstalledPackage(SessionTest):
@@ -23,9 +22,11 @@ class InstalledPackage(SessionTest):
             named = re.search(r"^StartupWMClass=(.*)$", entry.read(), re.M)
         self.assertIsNotNone(named, "the desktop entry names no window class")
         self.assertEqual(re.findall(r'"([^"]*)"', program.prop("WM_CLASS"))[1], named.group(1))
-        press(program, "Start")
+        program.click(LEFT_BUTTON)
         time.sleep(0.1)
-        press(program, "Lap Time", "Stop", "Exit+Copy")
+        program.click(RIGHT_BUTTON)
+        program.click(LEFT_BUTTON)
+        program.click(RIGHT_BUTTON)
         self.assertEndsQuietly(program)
         succeeded, text = self.session.clipboard()
         self.assertTrue(succeeded)
