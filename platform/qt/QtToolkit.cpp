@@ -32,11 +32,11 @@
 #include "platform/qt/ClipboardKeeperLaunch.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtHeldInput.h"
+#include "platform/qt/QtLineEdit.h"
 #include "platform/qt/QtListBox.h"
 #include "platform/qt/QtScreenChangeWatch.h"
 #include "platform/qt/QtSelectionGuard.h"
 #include "platform/qt/QtTerminationSignals.h"
-#include "platform/qt/QtTimeDisplay.h"
 #include "platform/qt/QtXcbConnection.h"
 #include "platform/qt/X11Placement.h"
 
@@ -350,7 +350,7 @@ bool QtToolkit::CreateButton(ControlId id, Rect place, const std::string& captio
 
 bool QtToolkit::CreateLineEdit(ControlId id, Rect place, const std::string& text) {
     if (!window_) return false;
-    auto* edit = new QtTimeDisplay(FromUtf8(text), window_.get());
+    auto* edit = new QtLineEdit(FromUtf8(text), window_.get());
     edit->setFont(StockGuiFont());
     relay_->Watch(edit, id);
     // textEdited is the user's alone: setText does not raise it.
@@ -390,7 +390,7 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(FromUtf8(text));
         button->setFont(FitCaption(StockGuiFont(), button->text(), button->width()));
-    } else if (auto* display = dynamic_cast<QtTimeDisplay*>(control)) {
+    } else if (auto* display = dynamic_cast<QtLineEdit*>(control)) {
         display->ShowText(FromUtf8(text));
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
         changingList_ = true;
@@ -400,7 +400,7 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
 }
 
 void QtToolkit::SetRunningText(ControlId id, const std::string& text) {
-    if (auto* display = dynamic_cast<QtTimeDisplay*>(Control(id))) {
+    if (auto* display = dynamic_cast<QtLineEdit*>(Control(id))) {
         display->ShowRunningText(FromUtf8(text));
     } else {
         SetText(id, text);
@@ -465,7 +465,7 @@ bool QtToolkit::SetFont(ControlId id, const FontSpec& spec) {
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
-    if (auto* display = dynamic_cast<QtTimeDisplay*>(control); display && !spec.widestText.empty())
+    if (auto* display = dynamic_cast<QtLineEdit*>(control); display && !spec.widestText.empty())
         font = FitWidestText(font, FromUtf8(spec.widestText), display->TextRoom());
     control->setFont(font);
     fontSpecs_[id] = spec;

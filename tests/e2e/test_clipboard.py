@@ -205,6 +205,25 @@ class AfterTheEnd(SessionTest):
         self.program_file_alone()
         self.saved = self.start_manager()
 
+    def program_file_removed(self, program):
+        # As an upgrade or a cleanup does while the program runs: the keeper is to come from the running
+        # program, not from whatever the path names now.
+        os.remove(self.binary)
+        program.click(RIGHT_BUTTON)
+
+    def program_file_replaced(self, program):
+        # Replaced as a package upgrade replaces it, a new file renamed over the old one; here one that is
+        # no keeper at all.
+        other = os.path.join(os.path.dirname(self.binary), "other")
+        with open(other, "w") as file:
+            file.write("#!/bin/sh\nexit 0\n")
+        os.chmod(other, 0o755)
+        os.rename(other, self.binary)
+        program.click(RIGHT_BUTTON)
+
+    def kept_by_the_running_program(self, program, copied):
+        self.assertHeldFor(copied)
+
     def kept_by_the_program_file(self, program, copied):
         self.assertHeldFor(copied)
         keeper = self.session.keeper_pids()[0]
@@ -244,6 +263,10 @@ class AfterTheEnd(SessionTest):
         Condition("program_file_alone_keeps_the_text", before=program_file_alone, after=kept_by_the_program_file),
         Condition("program_file_alone_a_manager_takes_it", before=program_file_alone_with_a_manager,
                   after=manager_takes_it),
+        Condition("program_file_removed_while_it_runs", before=program_file_alone, leave=program_file_removed,
+                  after=kept_by_the_running_program),
+        Condition("program_file_replaced_while_it_runs", before=program_file_alone, leave=program_file_replaced,
+                  after=kept_by_the_running_program),
     ]
 
     def setUp(self):

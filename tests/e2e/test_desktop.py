@@ -150,18 +150,51 @@ class ScalingSettings(unittest.TestCase):
                         self.assertAlmostEqual(seen[ink], at96[ink] * scale, delta=2 * scale, msg=ink)
 
 
+def only_fonts_of(session, *folders):
+    """The session's environment with a font configuration of its own: the fonts of folders, and none of the
+    machine's rules (no aliases, no stand-ins named); returns it and what fontconfig takes for Arial Bold."""
+    config = os.path.join(session.runtime, "fonts.conf")
+    with open(config, "w") as file:
+        file.write("<?xml version='1.0'?><fontconfig>" + "".join(f"<dir>{folder}</dir>" for folder in folders) +
+                   f"<cachedir>{session.runtime}/fontconfig</cachedir></fontconfig>\n")
+    env = {**session.env, "FONTCONFIG_FILE": config}
+    matched = subprocess.run(["fc-match", "-f", "%{family}", "Arial:bold"], env=env, capture_output=True,
+                             timeout=60).stdout.decode()
+    return env, matched
+
+
+def display_in_ready(session, env):
+    """The pixels of the display as the program shows it at its start."""
+    program = session.start(env=env)
+    try:
+        program.find_window()
+        return hashlib.sha1(program.image(DISPLAY_AREA).data).hexdigest()
+    finally:
+        program.kill()
+
+
+@unittest.skipUnless(glob.glob("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"),
+                     "needs Liberation Sans (fonts-liberation2)")
+class AStandInWithoutTheMachinesAliases(unittest.TestCase):
+    def test_the_display_takes_the_stand_in_that_the_font_configuration_does_not_name(self):
+        with X11Session() as session:
+            # Machines' configurations make Liberation Sans Arial's stand-in; this one has the font but not
+            # the rule, so fontconfig alone gives DejaVu Sans Bold. The digits must be those of a machine
+            # whose only font is Liberation Sans, rendered by the same (no) rules.
+            liberation = "/usr/share/fonts/truetype/liberation2"
+            only_liberation, _ = only_fonts_of(session, liberation)
+            expected = display_in_ready(session, only_liberation)
+            env, matched = only_fonts_of(session, "/usr/share/fonts/truetype/dejavu", liberation)
+            self.assertIn("DejaVu", matched, "fontconfig names a stand-in for Arial by itself")
+            self.assertEqual(display_in_ready(session, env), expected, "not the stand-in's digits")
+
+
 class WithoutArialsStandIns(unittest.TestCase):
     def test_the_final_time_shows_whole(self):
         with X11Session() as session:
             # Only DejaVu, as on a machine without Liberation Sans, Arimo or Nimbus Sans: Arial falls back
             # to DejaVu Sans Bold, whose digits are far wider than Arial's.
-            config = os.path.join(session.runtime, "fonts.conf")
-            with open(config, "w") as file:
-                file.write(f"<?xml version='1.0'?><fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
-                           f"<cachedir>{session.runtime}/fontconfig</cachedir></fontconfig>\n")
-            env = {**session.env, "FONTCONFIG_FILE": config}
-            matched = subprocess.run(["fc-match", "-f", "%{family}", "Arial:bold"], env=env, capture_output=True,
-                                     timeout=60).stdout.decode()
+            env, matched = only_fonts_of(session, "/usr/share/fonts/truetype/dejavu")
             self.assertIn("DejaVu", matched, "the session has fonts beside DejaVu")
             program = session.start(env=env)
             try:

@@ -123,6 +123,9 @@ class BatchedClicks(InputTest):
         with self.held_up(program):
             self.clicks(program, [LEFT_BUTTON, LIST])  # Stop, then into the list, which copies it
             program.close()
+            # The manager passes the close on to the window in its own time: once it has, the close is
+            # queued behind the clicks before the program runs again.
+            self.session.window_manager_caught_up()
         self.assertEndsQuietly(program)
         self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")
 
@@ -188,9 +191,10 @@ class KeysOnButtons(InputTest):
 
 
 class Environments(InputTest):
-    def run_alone(self, env):
-        """Runs the program in env; returns (status, stdout, stderr, whether a window opened)."""
-        program = Stopwatch(self.session, [BINARY], env)
+    def run_alone(self, env, stdin=subprocess.DEVNULL):
+        """Runs the program in env with stdin as its input; returns (status, stdout, stderr, whether a window
+        opened)."""
+        program = Stopwatch(self.session, [BINARY], env, stdin=stdin)
         self.programs.append(program)
         try:
             opened = bool(program.find_window())
@@ -214,11 +218,22 @@ class Environments(InputTest):
         open(os.path.join(plugins, "platforms", "libqwayland-stand-in.so"), "w").close()
         return {"WAYLAND_DISPLAY": "wayland-stand-in", "QT_PLUGIN_PATH": plugins}
 
+    def pipe(self):
+        """A pipe's read end, with nothing ever to be read from it, and the keeper's variable as the
+        program's own launch would give it for that pipe."""
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, read_end)
+        os.close(write_end)
+        identity = os.fstat(read_end)
+        return read_end, f"{identity.st_dev}:{identity.st_ino}"
+
     def test_the_platform_is_x11_with_a_display_and_otherwise_a_silent_end(self):
         base = {key: value for key, value in self.session.env.items() if key != "DISPLAY"}
         with_display = self.session.env
         wayland = self.answering_wayland()
         without_runtime = {key: value for key, value in with_display.items() if key != "XDG_RUNTIME_DIR"}
+        given_pipe, _ = self.pipe()
+        _, another_pipes_identity = self.pipe()
         rows = [
             ("DISPLAY, QT_QPA_PLATFORM=wayland", {**with_display, "QT_QPA_PLATFORM": "wayland"}, True),
             ("DISPLAY, QT_QPA_PLATFORM=nonsense", {**with_display, "QT_QPA_PLATFORM": "nonsense"}, True),
@@ -228,6 +243,9 @@ class Environments(InputTest):
             # Only the program's own launch of its clipboard keeper, which names the pipe it hands over, makes
             # a keeper of the program: the variable alone does not.
             ("DISPLAY and the keeper's variable", {**with_display, "DAVLO_CLIPBOARD_KEEPER_INPUT": "0:0"}, True),
+            # Nor a pipe as input that the variable does not name.
+            ("DISPLAY, a pipe as input and the keeper's variable of another pipe",
+             {**with_display, "DAVLO_CLIPBOARD_KEEPER_INPUT": another_pipes_identity}, True, given_pipe),
             # Qt's own debugging aids that would turn its warnings into an abort, with a session that makes
             # Qt warn (no XDG_RUNTIME_DIR): the status stays 0 and nothing is printed.
             ("DISPLAY, QT_FATAL_WARNINGS=1", {**without_runtime, "QT_FATAL_WARNINGS": "1"}, True),
@@ -241,9 +259,9 @@ class Environments(InputTest):
             ("neither", base, False),
             ("neither, QT_QPA_PLATFORM=wayland", {**base, "QT_QPA_PLATFORM": "wayland"}, False),
         ]
-        for what, env, opens in rows:
+        for what, env, opens, *stdin in rows:
             with self.subTest(what):
-                status, out, err, opened = self.run_alone(env)
+                status, out, err, opened = self.run_alone(env, *stdin)
                 self.assertEqual((status, out, err), (0, b"", b""))
                 self.assertEqual(opened, opens)
 

@@ -1,6 +1,5 @@
 """The window as a user and the window manager see it, and how the program starts and ends."""
 
-import ctypes
 import math
 import os
 import re
@@ -14,6 +13,7 @@ from x11session import (BINARY, BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, XGRAB, S
                         can_run_xorg_dummy, wait_for)
 
 TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
+PRIMARY_MONITOR_LAST = os.environ.get("DAVLO_PRIMARY_MONITOR_LAST", "primary_monitor_last.so")
 
 
 def frame_extents(program):
@@ -147,26 +147,6 @@ class WindowEnlargedAboveNinetySixDpi(unittest.TestCase):
                     program.kill()
 
 
-def selection_has_owner(session, name):
-    """Whether a client owns the selection of that name on the session's display (Xlib through ctypes:
-    no tool of x11-utils tells)."""
-    xlib = ctypes.CDLL("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    xlib.XGetSelectionOwner.restype = ctypes.c_ulong
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(session.env["DISPLAY"].encode())
-    if not display:
-        return False
-    try:
-        return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, name.encode(), 0)) != 0
-    finally:
-        xlib.XCloseDisplay(display)
-
-
 class DesktopSettings:
     """The desktop's settings daemon (xsettingsd, as GNOME's own and other desktops' serve the same
     settings): its Xft/DPI is the desktop's scale, which a user changes while programs run."""
@@ -178,7 +158,7 @@ class DesktopSettings:
         self.daemon = subprocess.Popen(["xsettingsd", "-c", self.config], env=session.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         session.processes.append(self.daemon)
-        wait_for(lambda: selection_has_owner(session, "_XSETTINGS_S0"), what="xsettingsd to serve the settings")
+        wait_for(lambda: session.selection_owner("_XSETTINGS_S0"), what="xsettingsd to serve the settings")
 
     def write(self, dpi):
         with open(self.config, "w") as file:
@@ -387,14 +367,18 @@ class ScreenThatShrinks(unittest.TestCase):
 
     def test_a_window_left_off_the_screen_is_centred_again_and_a_visible_one_stays(self):
         rows = [
-            # what, where the user has moved the window's client area first (None: not moved), Xft.dpi;
-            # enlarged, the window is centred again to the pixel of the rule at the start
-            ("centred on the large screen, then mostly off the small one", None, None),
-            ("the same, enlarged 1.5 times", None, 144),
-            ("the same, enlarged twice", None, 192),
-            ("moved by the user, still wholly on the small screen", (300, 200), None),
+            # what, where the user has moved the window's client area first (None: not moved), Xft.dpi,
+            # the sizes the screen takes on the way to 1024 x 768; enlarged, the window is centred again to
+            # the pixel of the rule at the start
+            ("centred on the large screen, then mostly off the small one", None, None, []),
+            ("the same, enlarged 1.5 times", None, 144, []),
+            ("the same, enlarged twice", None, 192, []),
+            ("moved by the user, still wholly on the small screen", (300, 200), None, []),
+            # Each change is judged: the first leaves the window wholly on the screen, the second does not.
+            ("centred on the large screen, still wholly on a smaller one, then mostly off the small one", None,
+             None, ["1280x1024"]),
         ]
-        for what, moved_to, dpi in rows:
+        for what, moved_to, dpi, on_the_way in rows:
             with self.subTest(what), X11Session(1920, 1200, dpi=dpi, server="xorg-dummy") as session:
                 program = session.start()
                 try:
@@ -403,6 +387,9 @@ class ScreenThatShrinks(unittest.TestCase):
                     if moved_to:
                         move_by_user(program, moved_to)
                     output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
+                    for size in on_the_way:
+                        session.run("xrandr", "--output", output, "--mode", size, "--fb", size, check=True)
+                        wait_until_screen_change_taken(program)
                     session.run("xrandr", "--output", output, "--mode", "1024x768", "--fb", "1024x768", check=True)
                     self.assertIn("1024x768 pixels", session.run("xdpyinfo"))
                     if not moved_to:
@@ -423,19 +410,23 @@ class WindowAcrossTwoMonitors(unittest.TestCase):
 
     ACROSS = (1200, 300)
     ROWS = [
-        # what, the xrandr commands in turn, where the window ends: None where the user put it, else the
-        # (width, height, origin) of the area it is centred on
-        ("the screen grows", [["--fb", "2560x1100"]], None),
-        ("the right monitor narrows, the window still wholly on the two",
+        # what, where the user puts the window, the xrandr commands in turn, where the window ends: None
+        # where the user put it, else the (width, height, origin) of the area it is centred on
+        ("the screen grows", ACROSS, [["--fb", "2560x1100"]], None),
+        ("the right monitor narrows, the window still wholly on the two", ACROSS,
          [["--setmonitor", "R2", "720/190x1024/270+1280+0", "none"], ["--delmonitor", "R"],
           ["--output", "{output}", "--mode", "1280x1024", "--fb", "2000x1024"]], None),
-        ("the right monitor goes, the window is half off the left one",
+        ("the right monitor goes, the window is half off the left one", ACROSS,
          [["--delmonitor", "R"], ["--output", "{output}", "--mode", "1280x1024", "--fb", "1280x1024"]],
          (1280, 1024, (0, 0))),
+        # Centred again on the primary monitor where it is, not at the screen's corner.
+        ("the primary right monitor narrows under the window at its right end", (2300, 300),
+         [["--setmonitor", "*R2", "720/190x1024/270+1280+0", "none"], ["--delmonitor", "R"],
+          ["--output", "{output}", "--mode", "1280x1024", "--fb", "2000x1024"]], (720, 1024, (1280, 0))),
     ]
 
     def test_a_window_across_two_monitors_stays_while_wholly_visible(self):
-        for what, commands, centred_on in self.ROWS:
+        for what, placed_at, commands, centred_on in self.ROWS:
             with self.subTest(what), X11Session(2560, 1024, server="xorg-dummy") as session:
                 output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
                 session.run("xrandr", "--setmonitor", "L", "1280/338x1024/270+0+0", output, check=True)
@@ -444,7 +435,7 @@ class WindowAcrossTwoMonitors(unittest.TestCase):
                 try:
                     program.find_window()
                     wait_until_centred(program, 1280, 1024, origin=(1280, 0))
-                    move_by_user(program, self.ACROSS)
+                    move_by_user(program, placed_at)
                     for command in commands:
                         session.run("xrandr", *(part.format(output=output) for part in command), check=True)
                     if centred_on:
@@ -453,7 +444,7 @@ class WindowAcrossTwoMonitors(unittest.TestCase):
                         continue
                     wait_until_screen_change_taken(program)
                     geometry = program.geometry()
-                    self.assertEqual((geometry["x"], geometry["y"]), self.ACROSS)
+                    self.assertEqual((geometry["x"], geometry["y"]), placed_at)
                 finally:
                     program.kill()
 
@@ -462,16 +453,21 @@ class WindowAcrossTwoMonitors(unittest.TestCase):
 class PrimaryMonitor(unittest.TestCase):
     def test_centred_on_the_monitor_made_primary_though_no_output_of_its_own(self):
         # One output split into two RandR monitors, the right one primary: Qt knows only the output.
-        with X11Session(1600, 1200, server="xorg-dummy") as session:
-            output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
-            session.run("xrandr", "--setmonitor", "LEFT", "800/338x1200/317+0+0", output, check=True)
-            session.run("xrandr", "--setmonitor", "*RIGHT", "800/338x1200/317+800+0", "none", check=True)
-            program = session.start()
-            try:
-                program.find_window()
-                wait_until_centred(program, 800, 1200, origin=(800, 0))
-            finally:
-                program.kill()
+        rows = [
+            ("the primary listed first, as the X.Org server lists it", {}),
+            ("the primary listed last", {"LD_PRELOAD": PRIMARY_MONITOR_LAST}),
+        ]
+        for what, env in rows:
+            with self.subTest(what), X11Session(1600, 1200, server="xorg-dummy") as session:
+                output = re.search(r"^(\S+) connected", session.run("xrandr"), re.M).group(1)
+                session.run("xrandr", "--setmonitor", "LEFT", "800/338x1200/317+0+0", output, check=True)
+                session.run("xrandr", "--setmonitor", "*RIGHT", "800/338x1200/317+800+0", "none", check=True)
+                program = session.start(env={**session.env, **env})
+                try:
+                    program.find_window()
+                    wait_until_centred(program, 800, 1200, origin=(800, 0))
+                finally:
+                    program.kill()
 
 
 class NoWindowToBeHad(unittest.TestCase):

@@ -19,7 +19,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/qt/QtFonts.h"
-#include "platform/qt/QtTimeDisplay.h"
+#include "platform/qt/QtLineEdit.h"
 #include "platform/qt/QtToolkit.h"
 #include "stopwatch/Controls.h"
 #include "tests/contract/ToolkitContract.h"
@@ -117,7 +117,7 @@ TEST_F(QtToolkitTest, DisplayIsBoldArialGreenOnBlack) {
 TEST_F(QtToolkitTest, TheWidestTextFitsTheDisplayWhateverTheFont) {
     // Far too large for the box: the font is made smaller until the widest text fits, caret and all.
     ASSERT_TRUE(toolkit.SetFont(kTimeDisplay, FontSpec{"Arial", 48, 700, "00:00:00.00"}));
-    auto* display = static_cast<QtTimeDisplay*>(W(kTimeDisplay));
+    auto* display = static_cast<QtLineEdit*>(W(kTimeDisplay));
     const QFontMetricsF metrics(display->font());
     EXPECT_LT(display->font().pixelSize(), 48);
     EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("00:00:00.00")) + 1, display->TextRoom());
@@ -353,7 +353,7 @@ TEST_F(QtToolkitTest, DestroyingTheWindowDropsWaitingEvents) {
 // The running display's cheap way draws what the line edit draws, for every kind of digit and width, and
 // hands the text over to the line edit as soon as the user can reach it.
 TEST_F(QtToolkitTest, RunningTimesLookAsTheLineEditDrawsThemAndReachTheLineEditOnFocus) {
-    auto* display = dynamic_cast<QtTimeDisplay*>(W(kTimeDisplay));
+    auto* display = dynamic_cast<QtLineEdit*>(W(kTimeDisplay));
     ASSERT_NE(display, nullptr);
     W(kStartButton)->setFocus();
     const auto look = [&] { return window->grab(display->geometry()).toImage(); };

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/MainWindow.h"
@@ -146,6 +147,19 @@ TEST_F(Win32ToolkitTest, ScreenReadersGetTheNamesTheProgramGave) {
     EXPECT_TRUE(DrainIds().empty());
 }
 
+// The width of an icon's image in pixels; 0 where it has none.
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return 0;
+    BITMAP image{};
+    const int width =
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(image), &image) ? image.bmWidth : 0;
+    for (HBITMAP bitmap : {info.hbmColor, info.hbmMask}) {
+        if (bitmap) DeleteObject(bitmap);
+    }
+    return width;
+}
+
 TEST_F(Win32ToolkitTest, WindowHasAFixedCaptionWithOnlyACloseBoxAndStaysOnTop) {
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
@@ -168,10 +182,15 @@ TEST_F(Win32ToolkitTest, WindowHasAFixedCaptionWithOnlyACloseBoxAndStaysOnTop) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     EXPECT_EQ(outer.left, (screenWidth - std::min(width, screenWidth)) / 2);
     EXPECT_TRUE(IsWindowVisible(window));
-    const LRESULT icon = SendMessageW(window, WM_GETICON, ICON_BIG, 0);
-    EXPECT_NE(icon, 0);
-    toolkit.SetWindowIcon(99);  // No such icon in the program file: the window keeps the one it has.
-    EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), icon);
+    // Each icon at the size the system draws it at, so that neither is scaled from the other's image.
+    for (const auto& [kind, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+        SCOPED_TRACE(kind == ICON_BIG ? "big icon" : "small icon");
+        const LRESULT icon = SendMessageW(window, WM_GETICON, static_cast<WPARAM>(kind), 0);
+        ASSERT_NE(icon, 0);
+        EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(icon)), GetSystemMetrics(metric));
+        toolkit.SetWindowIcon(99);  // No such icon in the program file: the window keeps the one it has.
+        EXPECT_EQ(SendMessageW(window, WM_GETICON, static_cast<WPARAM>(kind), 0), icon);
+    }
 }
 
 // The controls the build asked for, as the system made them: the table is the build's own.

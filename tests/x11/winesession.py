@@ -29,20 +29,18 @@ def quietly(session):
 class WineSession(unittest.TestCase):
     """An X session with a fresh Wine prefix of its own, and so a wineserver of its own, for one class."""
 
+    # Cleanups rather than tearDownClass: they run also where the class's set-up fails half-way.
     @classmethod
     def setUpClass(cls):
         cls.session = X11Session().__enter__()
+        cls.addClassCleanup(cls.session.__exit__, None, None, None)
         cls.prefix = tempfile.mkdtemp(prefix="davlo-wine-")
+        cls.addClassCleanup(x11session.remove_folder, cls.prefix)
         cls.session.env.update(WINEPREFIX=cls.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         subprocess.run(["wineserver", "-p"], **quietly(cls.session), check=True)
+        cls.addClassCleanup(subprocess.run, ["wineserver", "-k"], env=cls.session.env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
         subprocess.run(["wineboot", "-i"], **quietly(cls.session), timeout=300)
-
-    @classmethod
-    def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=cls.session.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        cls.session.__exit__(None, None, None)
-        shutil.rmtree(cls.prefix, ignore_errors=True)
 
 
 @unittest.skipUnless(STAY, "needs the program that keeps Wine's clipboard served")
@@ -61,12 +59,8 @@ class WindowsProgram(StopwatchContext, WineSession):
         # tests' reads after the stopwatch has ended, and says so with a file once its window exists.
         ready = os.path.join(cls.prefix, "stay-ready")
         cls.stay = subprocess.Popen(["wine", STAY, "Z:" + ready.replace("/", "\\")], **quietly(cls.session))
+        cls.addClassCleanup(cls.stay.kill)
         wait_for(lambda: os.path.exists(ready), bound=60, what="the stay-behind program on the desktop")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.stay.kill()
-        super().tearDownClass()
 
     def launch(self):
         program = x11session.Stopwatch(self.session, ["wine", EXE])

@@ -7,6 +7,7 @@ Every wait polls for the condition it expects, with a generous bound: a slow mac
 slower, never red.
 """
 
+import ctypes
 import glob
 import os
 import re
@@ -74,6 +75,16 @@ def wait_for(predicate, bound=BOUND, interval=0.02, what="condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out after {bound:.0f} s waiting for {what}")
         time.sleep(interval)
+
+
+def remove_folder(path):
+    """Removes a folder and all in it. What the session's daemons started (a service that the session bus
+    started for a window manager, say) may still write there on its way out: what it writes is removed
+    again, until nothing is left."""
+    def removed():
+        shutil.rmtree(path, ignore_errors=True)
+        return not os.path.exists(path)
+    wait_for(removed, what=f"{path} to be removed")
 
 
 class Image:
@@ -265,7 +276,7 @@ class X11Session:
         for process in reversed(self.processes):
             stop(process)
         if self.runtime:
-            shutil.rmtree(self.runtime, ignore_errors=True)
+            remove_folder(self.runtime)
 
     def run(self, *command, input=None, check=False, timeout=BOUND):
         result = subprocess.run(command, env=self.env, input=input, capture_output=True, timeout=timeout)
@@ -287,14 +298,48 @@ class X11Session:
         self.last_read_error = result.stderr.decode(errors="replace").strip()
         return result.returncode == 0, result.stdout
 
+    def selection_owner(self, name):
+        """The window that owns the selection of that name ("CLIPBOARD", "_XSETTINGS_S0") on this display,
+        0 for none: Xlib through ctypes, as no tool of x11-utils tells."""
+        xlib = ctypes.CDLL("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise AssertionError(f"cannot open the display {self.env['DISPLAY']}")
+        try:
+            return xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, name.encode(), 0))
+        finally:
+            xlib.XCloseDisplay(display)
+
     def set_clipboard(self, data, selection="clipboard"):
+        name = selection.upper()
+        before = self.selection_owner(name)
         # xclip stays in the background to serve; its output goes nowhere so this call returns at once.
         subprocess.run(["xclip", "-i", "-selection", selection], input=data, env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=BOUND)
-        # xclip's parent returns before its child has sent the claim: a read made meanwhile goes to the
-        # owner before, which may be a program held up on purpose and answer nobody. Such a read is given
-        # up and made again.
-        wait_for(lambda: self.clipboard(selection, bound=2) == (True, data), what="the selection to take the text")
+        # xclip's parent returns before its child has sent the claim: a read made meanwhile would go to the
+        # owner before, which may be a program held up on purpose that answers nobody. The claim is in once
+        # another window owns the selection (xclip's child always makes a window of its own); only then is
+        # it read, with the whole bound however busy the machine.
+        wait_for(lambda: self.selection_owner(name) not in (0, before), what="xclip to claim the selection")
+        succeeded, text = self.clipboard(selection)
+        if (succeeded, text) != (True, data):
+            raise AssertionError(f"the selection gave {text!r} ({self.last_read_error}) after xclip took it")
+
+    def window_manager_caught_up(self):
+        """Waits until the window manager has done what was asked of it before (a close request, say, that
+        it passes on to the window): it takes requests in turn, so once it has acted on one asked now, it
+        has acted on the earlier ones. What is asked now is one more desktop, which it shows on the root."""
+        desktops = lambda: int(re.search(r"= (\d+)", self.run("xprop", "-root", "_NET_NUMBER_OF_DESKTOPS")).group(1))
+        wanted = desktops() + 1
+        self.run("xdotool", "set_num_desktops", str(wanted), check=True)
+        wait_for(lambda: desktops() == wanted, what="the window manager to act on what was asked before")
 
     def click_window(self, window, x, y, repeat=1, button=1):
         """Clicks at a point of a window (in its pixels) with the pointer of this X server."""
@@ -324,9 +369,9 @@ class X11Session:
 class Stopwatch:
     """The real program, started as a user would, and the user's hands on it."""
 
-    def __init__(self, session, command, env=None, own_group=False, cwd=None):
+    def __init__(self, session, command, env=None, own_group=False, cwd=None, stdin=subprocess.DEVNULL):
         self.session = session
-        self.process = subprocess.Popen(command, env=env or session.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(command, env=env or session.env, stdin=stdin,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         process_group=0 if own_group else None, cwd=cwd)
         self.window = None

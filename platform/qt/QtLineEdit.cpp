@@ -1,4 +1,4 @@
-#include "platform/qt/QtTimeDisplay.h"
+#include "platform/qt/QtLineEdit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,9 +21,9 @@ bool IsWhole(double value) { return std::abs(value - std::round(value)) < 1e-9; 
 
 }  // namespace
 
-QtTimeDisplay::QtTimeDisplay(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+QtLineEdit::QtLineEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
-bool QtTimeDisplay::event(QEvent* event) {
+bool QtLineEdit::event(QEvent* event) {
     switch (event->type()) {
         // Whatever may read, edit or select the text, or show it otherwise, gets the line edit's own.
         case QEvent::FocusIn:
@@ -53,25 +53,25 @@ bool QtTimeDisplay::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
-int QtTimeDisplay::TextRoom() const {
+int QtLineEdit::TextRoom() const {
     QStyleOptionFrame option;
     initStyleOption(&option);
     return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() -
            2 * kHorizontalMargin;
 }
 
-void QtTimeDisplay::ShowText(const QString& text) {
+void QtLineEdit::ShowText(const QString& text) {
     cheap_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setText(text);
 }
 
-void QtTimeDisplay::HandTextToLineEdit() {
+void QtLineEdit::HandTextToLineEdit() {
     if (!cheap_) return;
     ShowText(shown_);
 }
 
-void QtTimeDisplay::ShowRunningText(const QString& text) {
+void QtLineEdit::ShowRunningText(const QString& text) {
     if (!CanDrawCheaply(text)) {
         ShowText(text);
         return;
@@ -122,7 +122,7 @@ void QtTimeDisplay::ShowRunningText(const QString& text) {
     update(changed);
 }
 
-bool QtTimeDisplay::CanDrawCheaply(const QString& text) {
+bool QtLineEdit::CanDrawCheaply(const QString& text) {
     if (!usable_ || hasFocus() || !isVisible() || QAccessible::isActive() || !StandsWithinTheLine(text))
         return false;
     // Only the plain line edit is drawn this way: left-aligned, without margins, mask, placeholder, style
@@ -142,7 +142,7 @@ bool QtTimeDisplay::CanDrawCheaply(const QString& text) {
     return PrepareFrame();
 }
 
-bool QtTimeDisplay::StandsWithinTheLine(const QString& text) {
+bool QtLineEdit::StandsWithinTheLine(const QString& text) {
     if (text.isEmpty()) return false;
     for (const QChar c : text) {
         if (withinLine_.contains(c)) continue;
@@ -153,7 +153,7 @@ bool QtTimeDisplay::StandsWithinTheLine(const QString& text) {
     return true;
 }
 
-bool QtTimeDisplay::PrepareFrame() {
+bool QtLineEdit::PrepareFrame() {
     QWidget* parent = parentWidget();
     if (!parent) return false;
     QStyleOptionFrame option;
@@ -187,7 +187,7 @@ bool QtTimeDisplay::PrepareFrame() {
     return true;
 }
 
-void QtTimeDisplay::paintEvent(QPaintEvent* event) {
+void QtLineEdit::paintEvent(QPaintEvent* event) {
     if (cheap_) {
         // The frame's look follows the window's state; if that changed, the line edit paints for itself.
         QStyleOptionFrame option;
@@ -202,7 +202,7 @@ void QtTimeDisplay::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
 }
 
-void QtTimeDisplay::PaintCheaply(QPainter& painter) {
+void QtLineEdit::PaintCheaply(QPainter& painter) {
     painter.drawPixmap(0, 0, frame_);
     painter.setClipRect(textClip_);
     painter.setPen(palette().text().color());

@@ -1,12 +1,12 @@
 #pragma once
 
-// The time display: a QLineEdit like any other for the user, with a cheaper way to show a running text.
-// Forty times a second the line edit would lay its text out twice, shape it, restroke its antialiased
-// frame and have the window background painted under it. While the watch runs and the box has no focus,
-// the running time is laid out once and drawn over a cached picture of the frame instead, pixel for pixel
-// what the line edit draws; the line edit takes the text as soon as anything could look at it (the focus,
-// input, assistive technology), so that the user never meets a stale text. Only the binding's files and
-// the widget tests include this header.
+// The binding's line edit: a QLineEdit like any other for the user, with a cheaper way to show a running
+// text (the program's running time). Forty times a second the line edit would lay its text out twice,
+// shape it, restroke its antialiased frame and have the window background painted under it. While texts
+// run and the box has no focus, each is laid out once and drawn over a cached picture of the frame,
+// pixel for pixel what the line edit draws; the line edit takes the text as soon as anything could look
+// at it (the focus, input, assistive technology), so that the user never meets a stale text. Only the
+// binding's files and the widget tests include this header.
 
 #include <QLineEdit>
 #include <QPixmap>
@@ -14,9 +14,9 @@
 
 namespace davlo {
 
-class QtTimeDisplay final : public QLineEdit {
+class QtLineEdit final : public QLineEdit {
   public:
-    QtTimeDisplay(const QString& text, QWidget* parent);
+    QtLineEdit(const QString& text, QWidget* parent);
 
     // A text that the next one replaces within moments (a running time): drawn the cheap way when it
     // can be, else set as any text.
