@@ -8,11 +8,9 @@ import os
 import subprocess
 import unittest
 
-from x11session import LEFT_BUTTON, X11Session, wait_for
+from vocabulary import DISPLAY_AREA, LEFT_AREA, LIST_AREA, RIGHT_AREA, press
+from x11session import X11Session, wait_for
 
-BUTTON_PLACES = ((10, 53, 70, 40), (100, 53, 70, 40))
-DISPLAY_PLACE = (10, 10, 160, 33)
-LIST_PLACE = (10, 103, 160, 70)
 # The room a caption's ink keeps from each side of its button, in the window's pixels.
 CAPTION_MARGIN = 3
 GTK3_THEME = glob.glob("/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so")
@@ -36,13 +34,13 @@ def wait_until_changed(program, place, before):
 def states(program):
     """Drives the program through Ready, Running and Stopped, yielding each state's name once the
     buttons show it."""
-    left = program.image(BUTTON_PLACES[0])
+    left = program.image(LEFT_AREA)
     yield "ready"
-    program.click(LEFT_BUTTON)  # Start
-    left = wait_until_changed(program, BUTTON_PLACES[0], left)
+    press(program, "Start")
+    left = wait_until_changed(program, LEFT_AREA, left)
     yield "running"
-    program.click(LEFT_BUTTON)  # Stop
-    wait_until_changed(program, BUTTON_PLACES[0], left)
+    press(program, "Stop")
+    wait_until_changed(program, LEFT_AREA, left)
     yield "stopped"
 
 
@@ -77,7 +75,7 @@ class DesktopFonts(unittest.TestCase):
                 program.find_window()
                 for state in states(program):
                     looks[state] = []
-                    for place in BUTTON_PLACES:
+                    for place in (LEFT_AREA, RIGHT_AREA):
                         image = program.image(place)
                         looks[state].append(hashlib.sha1(image.data).hexdigest())
                         with self.subTest(font=font, state=state, place=place):
@@ -125,12 +123,12 @@ class ScalingSettings(unittest.TestCase):
                 for state in states(program):
                     if state == "ready":
                         seen["ready"] = hashlib.sha1(program.image(whole).data).hexdigest()
-                        display = program.image(DISPLAY_PLACE).ink(green, inset=2)
-                        start = program.image(BUTTON_PLACES[0]).ink(dark, inset=2)
+                        display = program.image(DISPLAY_AREA).ink(green, inset=2)
+                        start = program.image(LEFT_AREA).ink(dark, inset=2)
                         seen["display ink"] = display[2] - display[0]
                         seen["caption ink"] = start[2] - start[0]
                     elif state == "stopped":
-                        times_blanked = blanked(program.image(whole), (DISPLAY_PLACE, LIST_PLACE), scale)
+                        times_blanked = blanked(program.image(whole), (DISPLAY_AREA, LIST_AREA), scale)
                         seen["stopped"] = hashlib.sha1(times_blanked).hexdigest()
                 return seen
             finally:
@@ -170,7 +168,7 @@ def display_in_ready(session, env):
     program = session.start(env=env)
     try:
         program.find_window()
-        return hashlib.sha1(program.image(DISPLAY_PLACE).data).hexdigest()
+        return hashlib.sha1(program.image(DISPLAY_AREA).data).hexdigest()
     finally:
         program.kill()
 
@@ -202,7 +200,7 @@ class WithoutArialsStandIns(unittest.TestCase):
             try:
                 program.find_window()
                 for state in states(program):
-                    ink = program.image(DISPLAY_PLACE).ink(green, inset=2)
+                    ink = program.image(DISPLAY_AREA).ink(green, inset=2)
                     if state == "ready":
                         ready_left = ink[0]
                     elif state == "stopped":

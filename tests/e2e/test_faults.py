@@ -4,18 +4,17 @@ import re
 import signal
 import time
 
-from x11session import LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, wait_for
-
-TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
+from vocabulary import TIME_LINE, press
+from x11session import SessionTest, wait_for
 
 
 class Faults(SessionTest):
     def test_sigterm_ends_it_like_the_close_box(self):
         program = self.launch()
-        program.click(LEFT_BUTTON)  # Start
-        program.click(RIGHT_BUTTON)  # Lap Time
-        program.click(LIST)  # copies the one lap
-        program.click(LEFT_BUTTON)  # Stop: the list loses the focus first, then gets the final time
+        press(program, "Start")
+        press(program, "Lap Time")
+        press(program, "list")  # copies the one lap
+        press(program, "Stop")  # the list loses the focus first, then gets the final time
         wait_for(lambda: re.fullmatch(TIME_LINE, self.session.clipboard()[1]), what="the lap on the clipboard")
         copied = self.session.clipboard()[1]
         time.sleep(0.2)
@@ -25,7 +24,7 @@ class Faults(SessionTest):
 
     def test_x_server_dying_while_running_ends_it_with_status_zero(self):
         program = self.launch()
-        program.click(LEFT_BUTTON)
+        press(program, "Start")
         time.sleep(0.3)
         self.session.processes[0].kill()  # Xvfb
         self.assertEndsQuietly(program)
@@ -33,9 +32,8 @@ class Faults(SessionTest):
 
     def test_a_keeper_whose_x_server_dies_exits(self):
         program = self.launch()
-        program.click(LEFT_BUTTON)
-        program.click(LEFT_BUTTON)
-        program.click(RIGHT_BUTTON)  # Exit+Copy
+        press(program, "Start", "Stop")
+        press(program, "Exit+Copy")
         self.assertEndsQuietly(program)
         keepers = wait_for(self.session.keeper_pids, what="the keeper")
         self.session.processes[0].kill()

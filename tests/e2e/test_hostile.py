@@ -13,10 +13,10 @@ import re
 import subprocess
 import unittest
 
-from x11session import BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, wait_for
+from vocabulary import TIME_LINE, press
+from x11session import BOUND, SessionTest, wait_for
 
 HOSTILE_REQUESTOR = os.environ.get("DAVLO_HOSTILE_REQUESTOR", "hostile_requestor")
-TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 # The root properties that the requests could have written to: the one named by default, and the X
 # resource database, which every program started later reads its settings from.
 ROOT_PROPERTIES = ("_DAVLO_HOSTILE_ROOT", "RESOURCE_MANAGER")
@@ -76,9 +76,9 @@ class HostileClient(SessionTest):
         self.folder = os.path.join(self.session.runtime, "started-here")
         os.makedirs(self.folder, exist_ok=True)
         program = self.launch(cwd=self.folder)
-        program.click(LEFT_BUTTON)  # Start
-        program.click(LEFT_BUTTON)  # Stop
-        program.click(LIST)
+        press(program, "Start")
+        press(program, "Stop")
+        press(program, "list")
         def copied():
             succeeded, text = self.session.clipboard()
             return text if succeeded and re.fullmatch(rb"(" + TIME_LINE + rb")+", text) else None
@@ -86,7 +86,7 @@ class HostileClient(SessionTest):
 
     def exit_and_copy(self, program, copied):
         """Exit+Copy: the program ends well and its keeper offers the list."""
-        program.click(RIGHT_BUTTON)
+        press(program, "Exit+Copy")
         status, _, err = program.wait_exit()
         self.assertEqual(status, 0, f"Exit+Copy ended the program with status {status}: {excerpt(err)}")
         keeper = wait_for(self.session.keeper_pids, what="the keeper")

@@ -10,11 +10,10 @@ the times alone), and that list must reach the clipboard after the end.
 import subprocess
 import unittest
 
-from x11session import BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, wait_for
+from vocabulary import PLACES, TIME_LINE, press
+from x11session import BOUND, SessionTest, wait_for
 
-TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 PASTED = b"pasted-text"
-BOXES = {"list": LIST, "display": DISPLAY}
 
 
 class Paste(SessionTest):
@@ -43,19 +42,19 @@ class Paste(SessionTest):
 
     def middle_click(self, program, box, offer):
         offer("primary")
-        program.click(BOXES[box], button=2)
+        program.click(PLACES[box], button=2)
 
     def keys(self, *keys):
         def paste(program, box, offer):
-            program.click(BOXES[box])
+            press(program, box)
             offer("clipboard")
             program.key(*keys)
         return paste
 
     def context_menu(self, program, box, offer):
-        program.click(BOXES[box])
+        press(program, box)
         offer("clipboard")
-        program.click(BOXES[box], button=3)
+        program.click(PLACES[box], button=3)
         wait_for(lambda: self.menu(program), what="the context menu")
         # "&Paste": the key takes it where it is offered; where it is not, the menu stays and Escape
         # closes it.
@@ -73,15 +72,15 @@ class Paste(SessionTest):
 
     def check(self, gesture, box, offer):
         with self.launched() as program:
-            program.click(LEFT_BUTTON)  # Start
-            program.click(RIGHT_BUTTON)  # Lap Time
-            program.click(LEFT_BUTTON)  # Stop
+            press(program, "Start")
+            press(program, "Lap Time")
+            press(program, "Stop")
             gesture(program, box, offer)
             pasted_into_the_list = box == "list" and offer == self.offers_text
             if pasted_into_the_list:
                 # The paste is an edit of the list, which copies it.
                 wait_for(lambda: PASTED in self.session.clipboard()[1], what="the edited list copied")
-            program.click(RIGHT_BUTTON)  # Exit+Copy
+            press(program, "Exit+Copy")
             self.assertEndsQuietly(program)
             succeeded, text = self.session.clipboard()
             self.assertTrue(succeeded, self.session.last_read_error)

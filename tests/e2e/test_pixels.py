@@ -9,11 +9,10 @@ import math
 import os
 import time
 
-from x11session import BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, XGRAB, SessionTest, wait_for
+from vocabulary import DISPLAY_AREA, LIST_AREA, press
+from x11session import BOUND, XGRAB, SessionTest, wait_for
 
 KEEP_MITSHM = os.environ.get("DAVLO_KEEP_MITSHM", "keep_mitshm.so")
-DISPLAY_PLACE = (10, 10, 160, 33)
-LIST_PLACE = (10, 103, 160, 70)
 BLINK_SAMPLES, BLINK_INTERVAL = 40, 0.05  # Two seconds: two full periods of Qt's caret.
 
 
@@ -57,9 +56,9 @@ class PixelsTest:
         self.assertGreaterEqual(len(looks), 2, "the caret did not blink: one phase would go unchecked")
         return frozenset(looks)
 
-    def act(self, program, point):
-        """A click, with the pointer taken off the window at once: no hover and no tooltip in the shots."""
-        program.click(point)
+    def act(self, program, caption):
+        """A press, with the pointer taken off the window at once: no hover and no tooltip in the shots."""
+        press(program, caption)
         self.session.run("xdotool", "mousemove", "0", "0", check=True)
 
     def states(self, env):
@@ -68,24 +67,24 @@ class PixelsTest:
         looks = {"ready": self.settled(program)}
         looks["shared memory"] = shared_memory_mapped(program.process.pid)
 
-        self.act(program, DISPLAY)
+        self.act(program, "display")
         looks["display focused"] = self.blinking(program)
         program.type("12")
         looks["typed in the display"] = self.blinking(program)
-        self.act(program, LIST)
+        self.act(program, "list")
         program.type("note")
         looks["typed in the list"] = self.blinking(program)
 
-        both = (DISPLAY_PLACE, LIST_PLACE)
-        ready = self.grab(program, (DISPLAY_PLACE,))
-        self.act(program, LEFT_BUTTON)  # Start
-        looks["running"] = self.settled(program, (DISPLAY_PLACE,), unlike=ready)
-        running = self.grab(program, (DISPLAY_PLACE,))
-        self.act(program, RIGHT_BUTTON)  # Lap Time: a line goes into the list
-        wait_for(lambda: self.grab(program, (DISPLAY_PLACE,)) != running, what="the lap")
+        both = (DISPLAY_AREA, LIST_AREA)
+        ready = self.grab(program, (DISPLAY_AREA,))
+        self.act(program, "Start")
+        looks["running"] = self.settled(program, (DISPLAY_AREA,), unlike=ready)
+        running = self.grab(program, (DISPLAY_AREA,))
+        self.act(program, "Lap Time")  # a line goes into the list
+        wait_for(lambda: self.grab(program, (DISPLAY_AREA,)) != running, what="the lap")
         looks["after a lap"] = self.settled(program, both)
         lapped = self.grab(program, both)
-        self.act(program, LEFT_BUTTON)  # Stop
+        self.act(program, "Stop")
         looks["stopped"] = self.settled(program, both, unlike=lapped)
         program.kill()
         return looks

@@ -24,10 +24,9 @@ import subprocess
 import time
 import unittest
 
-from x11session import (BOUND, DISPLAY, LIST, LEFT_BUTTON, RIGHT_BUTTON, XGRAB, Image, SessionTest, X11Session,
-                        stop, wait_for)
+from vocabulary import TIME_LINE, press
+from x11session import BOUND, XGRAB, Image, SessionTest, X11Session, stop, wait_for
 
-TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 MARKER = b"copied in the Wayland window before the stopwatch started"
 HELD_SECONDS = 2.0
 # A read from a good offer takes milliseconds; one that hangs stands for the fault.
@@ -277,7 +276,7 @@ class KWinWaylandSession(X11Session):
 
 
 def into_the_list(test, program):
-    program.click(LIST)
+    press(program, "list")
     # The list's copy as it gets the focus, made while the stopwatch is active.
     try:
         wait_for(test.list_on_the_x11_clipboard, what="the list copied")
@@ -288,7 +287,7 @@ def into_the_list(test, program):
 
 
 def into_the_display(test, program):
-    program.click(DISPLAY)
+    press(program, "display")
 
 
 def into_the_wayland_window(test, program):
@@ -303,7 +302,7 @@ def into_the_wayland_window(test, program):
 
 
 def exit_copy(test, program):
-    program.click(RIGHT_BUTTON)
+    press(program, "Exit+Copy")
     test.assertEndsQuietly(program)
     wait_for(test.session.keeper_pids, what="the clipboard keeper")
 
@@ -369,8 +368,8 @@ class PastedInAWaylandWindow(SessionTest):
         # The program moves its window to the centre once KWin has told the frame, which may come after the
         # window is shown; a click computed before the move would land beside the window.
         wait_for(lambda: self.centred(program), what="the window at its centred place")
-        program.click(LEFT_BUTTON)  # Start
-        program.click(LEFT_BUTTON)  # Stop
+        press(program, "Start")
+        press(program, "Stop")
         for step in case.steps:
             step(self, program)
         # What an X11 program reads comes straight from the stopwatch (or its keeper), through its own queue

@@ -1,90 +1,19 @@
-"""The Windows .exe end to end: under Wine, in Xvfb with openbox, driven with xdotool like the Linux
-program. Wine hands the Windows clipboard to X11 as UTF8_STRING and turns CR LF into LF on the way, so
-the lines read back here end in LF; on Windows itself the text holds CR LF (the binding's tests check
-that in-process)."""
+"""What only the Windows .exe shows under Wine: its frame and place as the system makes them, close
+requests from other Windows programs, the visual style's borders, small screens. The user's scenarios that
+both programs go through are in test_scenarios."""
 
 import os
 import re
-import shutil
-import signal
 import subprocess
-import tempfile
-import time
 import unittest
 from contextlib import contextmanager
 
-import x11session
-from x11session import DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, TITLE, X11Session, wait_for
-
-EXE = os.environ.get("DAVLO_WINDOWS_EXE")
-STAY = os.environ.get("DAVLO_WINE_STAY")
-SEND_CLOSE = os.environ.get("DAVLO_WINE_SEND_CLOSE")
-WINDOW_RECTS = os.environ.get("DAVLO_WINE_WINDOW_RECTS")
-XGRAB = os.environ.get("DAVLO_XGRAB")
-TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r?\n"
+from vocabulary import DISPLAY_AREA, LIST_AREA
+from winesession import EXE, SEND_CLOSE, WINDOW_RECTS, XGRAB, WindowsProgram, WineSession, quietly
+from x11session import wait_for
 
 
-def quietly(session):
-    """What Wine's programs are started with: Wine's own background processes get no pipe of ours, or
-    readers of it would wait for ever."""
-    return dict(env=session.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-@unittest.skipUnless(EXE and shutil.which("wine"), "needs the Windows build and Wine")
-class WineSession(unittest.TestCase):
-    """An X session with a fresh Wine prefix of its own, and so a wineserver of its own, for one class."""
-
-    # Cleanups rather than tearDownClass: they run also where the class's set-up fails half-way.
-    @classmethod
-    def setUpClass(cls):
-        cls.session = X11Session().__enter__()
-        cls.addClassCleanup(cls.session.__exit__, None, None, None)
-        cls.prefix = tempfile.mkdtemp(prefix="davlo-wine-")
-        cls.addClassCleanup(x11session.remove_folder, cls.prefix)
-        cls.session.env.update(WINEPREFIX=cls.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
-        subprocess.run(["wineserver", "-p"], **quietly(cls.session), check=True)
-        cls.addClassCleanup(subprocess.run, ["wineserver", "-k"], env=cls.session.env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-        subprocess.run(["wineboot", "-i"], **quietly(cls.session), timeout=300)
-
-
-@unittest.skipUnless(STAY, "needs the program that keeps Wine's clipboard served")
-class WindowsProgram(WineSession):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        # Wine serves the clipboard only while a program is on its desktop; this one stays there for the
-        # tests' reads after the stopwatch has ended, and says so with a file once its window exists.
-        ready = os.path.join(cls.prefix, "stay-ready")
-        cls.stay = subprocess.Popen(["wine", STAY, "Z:" + ready.replace("/", "\\")], **quietly(cls.session))
-        cls.addClassCleanup(cls.stay.kill)
-        wait_for(lambda: os.path.exists(ready), bound=60, what="the stay-behind program on the desktop")
-
-    def launch(self):
-        program = x11session.Stopwatch(self.session, ["wine", EXE])
-        self.addCleanup(lambda: program.process.poll() is None and program.process.kill())
-
-        def visible():
-            ids = self.session.run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").split()
-            return ids[0] if ids else None
-        program.window = wait_for(visible, bound=60, what="the window")
-        wait_for(lambda: self.session.run("xdotool", "getactivewindow").strip() == program.window,
-                 what="the window to be active")
-        # Wine takes the keyboard a moment after the window manager has activated the window.
-        wait_for(lambda: self.session.run("xdotool", "getwindowfocus").strip() == program.window,
-                 what="the window to have the keyboard focus")
-        return program
-
-    def assertOffers(self, text):
-        """The clipboard has an owner that offers exactly this text: an empty offer is not a missing one."""
-        self.assertEqual(self.session.clipboard(), (True, text))
-
-    def assertEndsWithStatusZero(self, program):
-        status, out, err = program.wait_exit(60)
-        self.assertEqual((status, out, err), (0, b"", b""))
-        wait_for(lambda: not self.session.run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"),
-                 what="the window to go")
-
+class WindowsOnly(WindowsProgram):
     def test_window_is_fixed_centred_and_above(self):
         program = self.launch()
         geometry = program.geometry()
@@ -97,51 +26,7 @@ class WindowsProgram(WineSession):
         self.assertLessEqual(abs(geometry["x"] - left - (1024 - (180 + left + right)) // 2), 8)
         self.assertLessEqual(abs(geometry["y"] - top - (768 - (180 + top + bottom)) // 2), 16)
         program.key("alt+F4")
-        self.assertEndsWithStatusZero(program)
-
-    def test_timing_with_laps_then_exit_copy_leaves_the_times(self):
-        program = self.launch()
-        program.click(LEFT_BUTTON)
-        for _ in range(2):
-            time.sleep(0.15)
-            program.click(RIGHT_BUTTON)
-        time.sleep(0.15)
-        program.click(LEFT_BUTTON)
-        program.click(RIGHT_BUTTON)
-        self.assertEndsWithStatusZero(program)
-        succeeded, text = self.session.clipboard()
-        self.assertTrue(succeeded)
-        self.assertRegex(text, rb"\A(" + TIME_LINE + rb"){3}\Z")
-        first, second, third = (line for line in text.split(b"\n") if line)
-        self.assertGreater(first.rstrip(b"\r"), second.rstrip(b"\r"))
-        self.assertGreater(second.rstrip(b"\r"), third.rstrip(b"\r"))
-        # Still there a while later: Wine's desktop, which serves it to X11, has not gone with the program.
-        time.sleep(2)
-        self.assertOffers(text)
-
-    def test_clear_empties_list_and_clipboard(self):
-        self.session.set_clipboard(b"before")
-        program = self.launch()
-        program.click(LEFT_BUTTON)
-        program.click(LEFT_BUTTON)
-        program.click(LEFT_BUTTON)  # Clear
-        wait_for(lambda: self.session.clipboard() == (True, b""), what="the emptied list on the clipboard")
-        program.click(RIGHT_BUTTON)  # Exit, with nothing to copy
-        self.assertEndsWithStatusZero(program)
-        self.assertOffers(b"")
-
-    def test_close_box_ends_it_and_copies_nothing(self):
-        self.session.set_clipboard(b"foreign")
-        program = self.launch()
-        program.click(LEFT_BUTTON)
-        program.click(LEFT_BUTTON)
-        geometry = program.geometry()
-        extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", program.prop("_NET_FRAME_EXTENTS"))
-        right, top = int(extents.group(2)), int(extents.group(3))
-        self.session.run("xdotool", "mousemove", str(geometry["x"] + 180 + right - 10),
-                         str(geometry["y"] - top // 2), "click", "1", check=True)
-        self.assertEndsWithStatusZero(program)
-        self.assertEqual(self.session.clipboard(), (True, b"foreign"))
+        self.assertEnds(program)
 
     @unittest.skipUnless(SEND_CLOSE, "needs the tool that sends a close request")
     def test_close_request_sent_by_another_program_ends_it(self):
@@ -153,14 +38,13 @@ class WindowsProgram(WineSession):
         sender = subprocess.run(["wine", SEND_CLOSE], env=self.session.env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         self.assertEqual(sender.returncode, 0)
-        self.assertEndsWithStatusZero(program)
+        self.assertEnds(program)
         self.assertOffers(b"foreign")
 
     @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
     def test_list_has_the_same_themed_border_as_the_display(self):
         # The display is an edit box, which draws the visual style's border itself; a rich edit box draws
         # the classic sunken edge unless the program draws the themed one.
-        x11session.XGRAB = XGRAB
         program = self.launch()
         window = program.image((0, 0, 180, 180))
 
@@ -174,7 +58,7 @@ class WindowsProgram(WineSession):
                      "top": range(x + 2, x + w - 2), "bottom": range(x + 2, x + w - 2)}
             return {side: [{window.pixel(*at(depth, i)) for i in along[side]} for depth in (0, 1)]
                     for side, at in sides.items()}
-        display, box = border((10, 10, 160, 33)), border((10, 103, 160, 70))
+        display, box = border(DISPLAY_AREA), border(LIST_AREA)
         # A themed border is flat, one colour all round; the classic edge is darker at the top and left.
         self.assertEqual(len({frozenset(outer) for outer, _ in display.values()}), 1,
                          f"the display's border is not the visual style's: {display}")
@@ -182,71 +66,7 @@ class WindowsProgram(WineSession):
             with self.subTest(side):
                 self.assertEqual(box[side], display[side])
         program.key("alt+F4")
-        self.assertEndsWithStatusZero(program)
-
-    @unittest.skipUnless(XGRAB, "needs xgrab from the Linux build")
-    def test_display_counts_while_running_and_holds_after_stop(self):
-        x11session.XGRAB = XGRAB
-        program = self.launch()
-        ready = program.display_pixels()
-        program.click(LEFT_BUTTON)
-        seen = set()
-        wait_for(lambda: seen.add(program.display_pixels()) or len(seen) >= 5, what="the display to count")
-        self.assertGreaterEqual(len(seen - {ready}), 4)
-        program.click(LEFT_BUTTON)
-        time.sleep(0.2)
-        stopped = program.display_pixels()
-        for _ in range(20):
-            time.sleep(0.025)
-            self.assertEqual(program.display_pixels(), stopped)
-        program.click(LIST)  # The list's focus event copies the one recorded time.
-        wait_for(lambda: re.fullmatch(TIME_LINE, self.session.clipboard()[1]), what="the list on the clipboard")
-        program.click(DISPLAY)
-        program.key("alt+F4")
-        self.assertEndsWithStatusZero(program)
-
-    def test_batched_clicks_act_as_slow_clicks_would(self):
-        # The program is held still while the user clicks, so every click waits in its input at once; each
-        # must act on what the window shows after the command of the one before.
-        L, R = LEFT_BUTTON, RIGHT_BUTTON
-        cases = [
-            # batched clicks, clicks after them, what the clipboard then offers
-            ("Start, then Stop", [L, L], [R], rb"\A" + TIME_LINE + rb"\Z"),
-            ("Start, then Lap Time", [L, R], [L, R], rb"\A(" + TIME_LINE + rb"){2}\Z"),
-            ("Start, Stop, then Clear", [L, L, L], [R], rb"\A\Z"),
-            ("Start, Lap Time, Stop, then Exit+Copy", [L, R, L, R], [], rb"\A(" + TIME_LINE + rb"){2}\Z"),
-        ]
-        for name, batched, after, offered in cases:
-            with self.subTest(name):
-                self.session.set_clipboard(b"foreign")
-                program = self.launch()
-                os.kill(program.process.pid, signal.SIGSTOP)
-                try:
-                    for point in batched:
-                        program.click(point)
-                finally:
-                    os.kill(program.process.pid, signal.SIGCONT)
-                for point in after:
-                    program.click(point)
-                self.assertEndsWithStatusZero(program)
-                succeeded, text = self.session.clipboard()
-                self.assertTrue(succeeded)
-                self.assertRegex(text, offered)
-
-    def test_only_tab_moves_the_focus(self):
-        program = self.launch()
-        keys = ["Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next"]
-        # The focus starts on Start and stays in the left place while Start, Stop and Clear take turns
-        # there: Space starts, then stops. Had a key moved the focus, Space would have pressed Exit or typed
-        # into the list.
-        program.key(*keys, "space")
-        program.key(*keys, "space")
-        program.key(*keys)
-        program.click(RIGHT_BUTTON)  # Exit+Copy
-        self.assertEndsWithStatusZero(program)
-        succeeded, text = self.session.clipboard()
-        self.assertTrue(succeeded)
-        self.assertRegex(text, rb"\A" + TIME_LINE + rb"\Z")
+        self.assertEnds(program)
 
 
 @unittest.skipUnless(WINDOW_RECTS and SEND_CLOSE, "needs the tools that measure and close the window")
