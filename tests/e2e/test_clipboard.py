@@ -16,8 +16,8 @@ import unittest
 
 from x11session import (BINARY, BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, SLOW_X_LINK, TEST_READER, SessionTest,
                         stop, wait_for)
+from vocabulary import TIME_LINE, press
 
-TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 KEEPER = "davlo-clipboard-keeper"
 HELD_SECONDS = 2.0
 
@@ -297,8 +297,8 @@ class AfterTheEnd(SessionTest):
             program.click(LIST, button=2)
             expected = condition.paste.replace(b"\n", b"\r\n")
             wait_for(lambda: self.session.clipboard()[1].endswith(expected), what="the pasted list copied")
-        program.click(LEFT_BUTTON)  # Start
-        program.click(LEFT_BUTTON)  # Stop
+        press(program, "Start")
+        press(program, "Stop")
         program.click(LIST)  # The list's focus event copies the list as Exit+Copy will.
         copied = wait_for(lambda: self.whole_list(expected), what="the whole list copied")
         condition.leave(self, program)

@@ -12,8 +12,8 @@ from contextlib import contextmanager
 
 from x11session import (BINARY, BOUND, DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, Stopwatch, X11Session,
                         wait_for)
+from vocabulary import TIME_LINE, press
 
-TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 REFUSED_XLIB_DISPLAY = os.environ.get("DAVLO_REFUSED_XLIB_DISPLAY", "refused_xlib_display.so")
 
 
@@ -118,7 +118,7 @@ class BatchedClicks(InputTest):
     def test_a_close_request_behind_batched_clicks_waits_for_them(self):
         self.session.set_clipboard(b"before")
         program = self.launch()
-        program.click(LEFT_BUTTON)  # Start
+        press(program, "Start")
         wait_for(lambda: self.runs(program), what="the watch to run")
         with self.held_up(program):
             self.clicks(program, [LEFT_BUTTON, LIST])  # Stop, then into the list, which copies it
@@ -297,9 +297,9 @@ class Limits(InputTest):
                     self.assertEqual(program.wait_exit(), (0, b"", b""))
                     continue
                 program.find_window()
-                program.click(LEFT_BUTTON)  # Start
-                program.click(LEFT_BUTTON)  # Stop
-                program.click(RIGHT_BUTTON)  # Exit+Copy
+                press(program, "Start")
+                press(program, "Stop")
+                press(program, "Exit+Copy")
                 self.assertEndsQuietly(program)
                 wait_for(lambda: self.session.keeper_pids(), what="the keeper")
                 self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")

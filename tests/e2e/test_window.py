@@ -9,10 +9,9 @@ import subprocess
 import time
 import unittest
 
-from x11session import (BINARY, BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, XGRAB, SessionTest, X11Session,
-                        can_run_xorg_dummy, wait_for)
+from x11session import BINARY, BOUND, XGRAB, SessionTest, X11Session, can_run_xorg_dummy, wait_for
+from vocabulary import TIME_LINE, press
 
-TIME_LINE = rb"\d\d:\d\d:\d\d\.\d\d\r\n"
 PRIMARY_MONITOR_LAST = os.environ.get("DAVLO_PRIMARY_MONITOR_LAST", "primary_monitor_last.so")
 
 
@@ -205,9 +204,8 @@ class DesktopScaleChangesWhileRunning(SessionTest):
 
     def lap(self, program):
         """Start and Lap Time; a click into the list then puts the lap on the clipboard."""
-        program.click(LEFT_BUTTON)  # Start
-        program.click(RIGHT_BUTTON)  # Lap Time
-        program.click(LIST)
+        press(program, "Start")
+        press(program, "Lap Time", "list")
         return wait_for(lambda: self.lines_on_clipboard(1), what="the lap on the clipboard")
 
     def lines_on_clipboard(self, count):
@@ -216,12 +214,12 @@ class DesktopScaleChangesWhileRunning(SessionTest):
         return lines if len(lines) == count and b"".join(lines) == text else None
 
     def stop_and_look(self, program, side, masked):
-        program.click(LEFT_BUTTON)  # Stop
+        press(program, "Stop")
         return self.look(program, side, masked)
 
     def exit_with_times(self, program):
         """Exit+Copy; the times it leaves on the clipboard."""
-        program.click(RIGHT_BUTTON)
+        press(program, "Exit+Copy")
         self.assertEqual(program.wait_exit(), (0, b"", b""))
         return wait_for(lambda: self.lines_on_clipboard(2), what="the times on the clipboard")
 
@@ -272,10 +270,10 @@ class CentredUnderEachWindowManager(unittest.TestCase):
         self.assertEqual((geometry["width"], geometry["height"]), (180, 180), frame)
         self.assertIn("_NET_WM_STATE_ABOVE", program.prop("_NET_WM_STATE"))
         # The window works where it is: a timing, then Exit+Copy leaves the times behind.
-        program.click(LEFT_BUTTON)  # Start
-        program.click(RIGHT_BUTTON)  # Lap Time
-        program.click(LEFT_BUTTON)  # Stop
-        program.click(RIGHT_BUTTON)  # Exit+Copy
+        press(program, "Start")
+        press(program, "Lap Time")
+        press(program, "Stop")
+        press(program, "Exit+Copy")
         status, out, err = program.wait_exit()
         self.assertEqual((status, out, err), (0, b"", b""))
         succeeded, text = session.clipboard()
@@ -350,7 +348,7 @@ def wait_until_screen_change_taken(program):
     """Waits until the program has handled a click given after a change of the screens (Start), and so
     the change too."""
     ready = program.display_pixels()
-    program.click(LEFT_BUTTON)
+    press(program, "Start")
     wait_for(lambda: program.display_pixels() != ready, what="Start")
 
 
