@@ -10,7 +10,7 @@ import os
 import time
 
 from vocabulary import DISPLAY_AREA, LIST_AREA, press
-from x11session import BOUND, XGRAB, SessionTest, wait_for
+from x11session import XGRAB, SessionTest, wait_for
 
 KEEP_MITSHM = os.environ.get("DAVLO_KEEP_MITSHM", "keep_mitshm.so")
 BLINK_SAMPLES, BLINK_INTERVAL = 40, 0.05  # Two seconds: two full periods of Qt's caret.
