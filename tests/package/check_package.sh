@@ -74,7 +74,7 @@ fi
 useradd --create-home --shell /bin/sh "$user"
 # The checkout may lie where the user cannot read (under /root, say): the test runs from a copy.
 tests=$(mktemp -d)
-cp "$top/tests/package/test_installed.py" "$top/tests/x11/x11session.py" "$tests/"
+cp "$top/tests/package/test_installed.py" "$top/tests/x11/x11session.py" "$top/tests/x11/vocabulary.py" "$tests/"
 chmod 755 "$tests" && chmod 644 "$tests"/*.py
 # The session's tools from the test build: xwmready waits until the window manager manages new windows,
 # xgrab looks for the window's first paint.

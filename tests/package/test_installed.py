@@ -7,7 +7,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
-from x11session import LEFT_BUTTON, RIGHT_BUTTON, SessionTest, wait_for  # noqa: E402
+from vocabulary import press, time_lines  # noqa: E402
+from x11session import SessionTest, wait_for  # noqa: E402
 
 
 class InstalledPackage(SessionTest):
@@ -22,15 +23,13 @@ class InstalledPackage(SessionTest):
             named = re.search(r"^StartupWMClass=(.*)$", entry.read(), re.M)
         self.assertIsNotNone(named, "the desktop entry names no window class")
         self.assertEqual(re.findall(r'"([^"]*)"', program.prop("WM_CLASS"))[1], named.group(1))
-        program.click(LEFT_BUTTON)
+        press(program, "Start")
         time.sleep(0.1)
-        program.click(RIGHT_BUTTON)
-        program.click(LEFT_BUTTON)
-        program.click(RIGHT_BUTTON)
+        press(program, "Lap Time", "Stop", "Exit+Copy")
         self.assertEndsQuietly(program)
         succeeded, text = self.session.clipboard()
         self.assertTrue(succeeded)
-        self.assertRegex(text, rb"\A(\d\d:\d\d:\d\d\.\d\d\r\n){2}\Z")
+        self.assertRegex(text, time_lines(2))
         keeper = wait_for(self.session.keeper_pids, what="the keeper")[0]
         with open(f"/proc/{keeper}/status") as status:
             uid = next(line for line in status if line.startswith("Uid:")).split()[1]
