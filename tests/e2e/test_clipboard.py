@@ -14,8 +14,7 @@ import subprocess
 import time
 import unittest
 
-from x11session import (BINARY, BOUND, LEFT_BUTTON, LIST, RIGHT_BUTTON, SLOW_X_LINK, TEST_READER, SessionTest,
-                        stop, wait_for)
+from x11session import BINARY, BOUND, LIST, SLOW_X_LINK, TEST_READER, SessionTest, stop, wait_for
 from vocabulary import TIME_LINE, press
 
 KEEPER = "davlo-clipboard-keeper"
@@ -43,7 +42,7 @@ class Condition:
                  ends="quietly", own_group=False):
         self.name, self.paste, self.env, self.own_group = name, paste, env or {}, own_group
         self.before = before or (lambda test: None)
-        self.leave = leave or (lambda test, program: program.click(RIGHT_BUTTON))
+        self.leave = leave or (lambda test, program: press(program, "Exit+Copy"))
         self.during = during or (lambda test, program: None)
         self.after = after
         self.ends = ends
@@ -209,7 +208,7 @@ class AfterTheEnd(SessionTest):
         # As an upgrade or a cleanup does while the program runs: the keeper is to come from the running
         # program, not from whatever the path names now.
         os.remove(self.binary)
-        program.click(RIGHT_BUTTON)
+        press(program, "Exit+Copy")
 
     def program_file_replaced(self, program):
         # Replaced as a package upgrade replaces it, a new file renamed over the old one; here one that is
@@ -219,7 +218,7 @@ class AfterTheEnd(SessionTest):
             file.write("#!/bin/sh\nexit 0\n")
         os.chmod(other, 0o755)
         os.rename(other, self.binary)
-        program.click(RIGHT_BUTTON)
+        press(program, "Exit+Copy")
 
     def kept_by_the_running_program(self, program, copied):
         self.assertHeldFor(copied)
@@ -299,7 +298,7 @@ class AfterTheEnd(SessionTest):
             wait_for(lambda: self.session.clipboard()[1].endswith(expected), what="the pasted list copied")
         press(program, "Start")
         press(program, "Stop")
-        program.click(LIST)  # The list's focus event copies the list as Exit+Copy will.
+        press(program, "list")  # The list's focus event copies the list as Exit+Copy will.
         copied = wait_for(lambda: self.whole_list(expected), what="the whole list copied")
         condition.leave(self, program)
         condition.during(self, program)
@@ -325,9 +324,7 @@ class WithAClipboardManager(SessionTest):
     def test_a_manager_that_never_answers_does_not_hold_the_program(self):
         self.start_manager("--never-answer")
         program = self.launch()
-        program.click(LEFT_BUTTON)
-        program.click(LEFT_BUTTON)
-        program.click(RIGHT_BUTTON)
+        press(program, "Start", "Stop", "Exit+Copy")
         # Qt's own hand-over would wait five seconds here; the program must end well before.
         self.assertEndsQuietly(program, bound=3)
         self.assertRegex(self.session.clipboard()[1], rb"\A" + TIME_LINE + rb"\Z")

@@ -52,7 +52,7 @@ class InputTest(SessionTest):
     def listed(self, program):
         """The list's text, read as a user gets it: clicking into the list copies it."""
         self.session.set_clipboard(b"marker")
-        program.click(LIST)
+        press(program, "list")
         wait_for(lambda: self.session.clipboard() != (True, b"marker"), what="the list copied")
         return self.session.clipboard()[1]
 
@@ -142,7 +142,7 @@ class BatchedClicks(InputTest):
                             with self.held_up(program):
                                 self.clicks(program, [LEFT_BUTTON, LEFT_BUTTON], 0)  # Start, then Stop
                         else:
-                            program.click(LEFT_BUTTON, repeat=2)
+                            press(program, "Start", repeat=2)
                         self.assertRegex(self.listed(program), rb"\A" + TIME_LINE + rb"\Z")
                         self.close_box(program)
                         self.assertEndsQuietly(program)
