@@ -43,6 +43,13 @@
 namespace davlo {
 namespace {
 
+// After a change of scale the window is looked at this often, this many times, and put back where it
+// belongs whenever it is not: a manager may put it back at its old corner once it has taken the new size
+// (openbox does, now and then), some take the size only a moment later, and Qt's own move comes in its
+// rounded pixels.
+constexpr int kSettleCheckMs = 50;
+constexpr int kSettleChecks = 40;
+
 const QEvent::Type kHandOverEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), std::ssize(text)); }
@@ -259,6 +266,23 @@ bool QtToolkit::OpenMainWindow(const std::string& title, int clientWidth, int cl
     return true;
 }
 
+void QtToolkit::SettlePlace(std::optional<Point> kept, Point old, Size client, int checksLeft) {
+    if (!window_) return;
+    const std::optional<ShownPlace> now = ShownWindowPlace(*window_);
+    if (!now) return;
+    const Point wanted = kept.value_or(now->Centred(client));
+    // Anywhere but where it was or where it goes, the user has moved it since: it stays there. Where it
+    // stands already, it is looked at again all the same: Qt's own move, in its rounded pixels, may still
+    // come after the manager has taken the size.
+    if (!ShownPlace::Near(now->corner, old) && !ShownPlace::Near(now->corner, wanted)) return;
+    if (!(now->corner == wanted)) MoveShownWindow(*window_, wanted);
+    if (checksLeft > 0) {
+        QTimer::singleShot(kSettleCheckMs, relay_, [this, kept, old, client, checksLeft] {
+            SettlePlace(kept, old, client, checksLeft - 1);
+        });
+    }
+}
+
 void QtToolkit::FollowScaleSoon() {
     // Once Qt has rescaled, after the change has been handled.
     if (relay_) QTimer::singleShot(0, relay_, [this] { FollowScale(); });
@@ -267,8 +291,17 @@ void QtToolkit::FollowScaleSoon() {
 void QtToolkit::FollowScale() {
     const double scale = WindowScale();
     if (!window_ || scale <= 0 || builtScale_ <= 0 || scale == builtScale_) return;
-    // Judged before anything moves: a window the user has put elsewhere stays there, to the pixel.
-    const std::optional<ShownPlace> place = ShownWindowPlace(*window_);
+    // Judged before anything moves: a window the user has put elsewhere stays there, to the pixel. Qt may
+    // have sized the window anew already, keeping its corner: centred at the size it was built with, it
+    // still counts as centred.
+    const QSize logical = window_->size();
+    auto device = [&](double at) {
+        return Size{static_cast<int>(std::lround(logical.width() * at)),
+                    static_cast<int>(std::lround(logical.height() * at))};
+    };
+    const std::optional<ShownPlace> before = ShownWindowPlace(*window_);
+    const bool centred = before && (ShownPlace::Near(before->corner, before->Centred(device(builtScale_))) ||
+                                    ShownPlace::Near(before->corner, before->Centred(before->client)));
     const double ratio = scale / builtScale_;
     builtScale_ = scale;
     // A size of one pixel more and back again: the same size would be no change to Qt, which would then
@@ -289,12 +322,9 @@ void QtToolkit::FollowScale() {
             button->setFont(FitCaption(StockGuiFont(), button->text(), button->width()));
         }
     }
-    if (place && place->centred) {
-        CentreShownWindowAgain(*window_);
-    } else if (place) {
-        // Qt keeps the place in its own pixels, rounded: the device pixels the user chose are kept.
-        MoveShownWindow(*window_, place->corner);
-    }
+    if (before)
+        SettlePlace(centred ? std::nullopt : std::optional<Point>(before->corner), before->corner,
+                    device(scale), kSettleChecks);
     QPixmapCache::clear();
     // Every widget, the list's viewport too: updating the window alone leaves a child's old pixels.
     window_->update();

@@ -96,6 +96,9 @@ class QtToolkit final : public Toolkit {
     // when the desktop's scale changes, but leaves the window at its old size.
     void FollowScale();
     void FollowScaleSoon();
+    // Puts the window at kept (in device pixels), or where the rule of the start puts a client area of
+    // that size, until it stands there at that size, unless it was moved from old meanwhile.
+    void SettlePlace(std::optional<Point> kept, Point old, Size client, int checksLeft);
     void HandOffClipboard();
 
     std::unique_ptr<ClipboardKeeperLaunch> keeperLaunch_;

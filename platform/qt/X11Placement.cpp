@@ -265,6 +265,16 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
                    supports(atoms.frameExtents));
 }
 
+Point ShownPlace::Centred(Size clientSize) const {
+    const Point onArea = CentredClientCorner(areaSize, clientSize, frame);
+    return {areaOrigin.x + onArea.x, areaOrigin.y + onArea.y};
+}
+
+bool ShownPlace::Near(Point a, Point b) {
+    // As the start's watch judges it: a couple of pixels off still count, a user's drag never is.
+    return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+}
+
 std::optional<ShownPlace> ShownWindowPlace(QWidget& window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     xcb_connection_t* qt = QtXcbConnection();
@@ -281,12 +291,8 @@ std::optional<ShownPlace> ShownWindowPlace(QWidget& window) {
     if (!geometry || !corner) return {};
     if (const std::optional<Area> primary = PrimaryMonitor(qt, root)) area = *primary;
     const FrameExtents frame = ReadExtents(qt, clientWindow, InternFrameAtoms(qt)).value_or(FrameExtents{});
-    const Point target = CentredClientCorner(area.size, {geometry->width, geometry->height}, frame);
-    const Point at{corner->dst_x, corner->dst_y};
-    // As the start's watch judges it: a couple of pixels off still count, a user's drag never is.
-    const bool centred =
-        std::abs(at.x - (area.origin.x + target.x)) <= 2 && std::abs(at.y - (area.origin.y + target.y)) <= 2;
-    return ShownPlace{at, centred};
+    return ShownPlace{
+        {corner->dst_x, corner->dst_y}, {geometry->width, geometry->height}, area.origin, area.size, frame};
 }
 
 void MoveShownWindow(QWidget& window, Point corner) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "platform/CentredPlacement.h"
 #include "platform/Geometry.h"
 
 namespace davlo {
@@ -24,11 +25,19 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize);
 // reports, on the primary area as it is now. Without X11 the frame is the one Qt knows.
 void CentreShownWindowAgain(QWidget& window);
 
-// Where the shown window's client area is, in device pixels, and whether that is where the rule of the
-// start puts it for its present size and frame (a user who moved it has put it elsewhere). Only on X11.
+// Where the shown window's client area is and how large, in device pixels, with what the rule of the
+// start needs to say where it belongs: the primary area and the frame the manager reports. Only on X11.
 struct ShownPlace {
     Point corner;
-    bool centred = false;
+    Size client;
+    Point areaOrigin;
+    Size areaSize;
+    FrameExtents frame;
+
+    // Where the rule of the start puts a client area of that size.
+    Point Centred(Size clientSize) const;
+    // Whether two places are one as the start's watch judges it (scaled pixels round a little).
+    static bool Near(Point a, Point b);
 };
 std::optional<ShownPlace> ShownWindowPlace(QWidget& window);
 

@@ -253,8 +253,11 @@ class DesktopScaleChangesWhileRunning(SessionTest):
         settings.change(144)
         wait_for(lambda: program.geometry()["width"] == 270, what="the window enlarged")
         wait_until_screen_change_taken(program)
-        geometry = program.geometry()
-        self.assertEqual((geometry["x"], geometry["y"], geometry["height"]), (100, 120, 270))
+        place = lambda: tuple(program.geometry()[key] for key in ("x", "y", "height"))
+        try:
+            wait_for(lambda: place() == (100, 120, 270), what="the window where the user put it")
+        except AssertionError as error:
+            raise AssertionError(f"{error}: last seen {place()}") from None
 
 
 class CentredUnderEachWindowManager(unittest.TestCase):
