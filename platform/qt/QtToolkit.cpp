@@ -306,12 +306,11 @@ void QtToolkit::FollowScale() {
     builtScale_ = scale;
     // A size of one pixel more and back again: the same size would be no change to Qt, which would then
     // neither size the native window nor its fixed-size hints in the new device pixels.
-    const QSize size = window_->size();
-    window_->setFixedSize(size + QSize(1, 1));
-    window_->setFixedSize(size);
+    window_->setFixedSize(logical + QSize(1, 1));
+    window_->setFixedSize(logical);
     // Qt resizes the window's image only when the window's own size changes: the image of the same size
     // in Qt's pixels is made anew in the new device pixels, and then painted whole.
-    if (QBackingStore* image = window_->backingStore()) image->resize(size);
+    if (QBackingStore* image = window_->backingStore()) image->resize(logical);
     for (auto& [id, spec] : fontSpecs_) {
         FontSpec scaled = spec;
         scaled.pixelHeight = std::max(1, static_cast<int>(std::lround(spec.pixelHeight * ratio)));

@@ -275,6 +275,19 @@ bool ShownPlace::Near(Point a, Point b) {
     return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
 }
 
+namespace {
+
+// The frame as Qt knows it, in device pixels: the manager's frame divided and rounded by Qt, so good
+// only where the manager reports none.
+FrameExtents QtFrame(const QWidget& window, const Scale& scale) {
+    const QRect client = window.geometry();
+    const QRect frame = window.frameGeometry();
+    return {scale.Device(client.left() - frame.left()), scale.Device(frame.right() - client.right()),
+            scale.Device(client.top() - frame.top()), scale.Device(frame.bottom() - client.bottom())};
+}
+
+}  // namespace
+
 std::optional<ShownPlace> ShownWindowPlace(QWidget& window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     xcb_connection_t* qt = QtXcbConnection();
@@ -290,7 +303,10 @@ std::optional<ShownPlace> ShownWindowPlace(QWidget& window) {
         xcb_translate_coordinates_reply(qt, cornerCookie, nullptr));
     if (!geometry || !corner) return {};
     if (const std::optional<Area> primary = PrimaryMonitor(qt, root)) area = *primary;
-    const FrameExtents frame = ReadExtents(qt, clientWindow, InternFrameAtoms(qt)).value_or(FrameExtents{});
+    // The manager's own report where there is one, so that the place comes out as at the start to the
+    // pixel.
+    const FrameExtents frame =
+        ReadExtents(qt, clientWindow, InternFrameAtoms(qt)).value_or(QtFrame(window, scale));
     return ShownPlace{
         {corner->dst_x, corner->dst_y}, {geometry->width, geometry->height}, area.origin, area.size, frame};
 }
@@ -309,30 +325,16 @@ void CentreShownWindowAgain(QWidget& window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const Scale scale{screen->geometry().topLeft(), window.devicePixelRatioF()};
-    Area area = ScreenArea(*screen, scale);
-    const QRect clientArea = window.geometry();
-    const QRect frameArea = window.frameGeometry();
-    // What Qt says of the frame is the manager's frame in device pixels divided and rounded: the manager's
-    // own report is read where there is one, so that the place comes out as at the start to the pixel.
-    FrameExtents frame{scale.Device(clientArea.left() - frameArea.left()),
-                       scale.Device(frameArea.right() - clientArea.right()),
-                       scale.Device(clientArea.top() - frameArea.top()),
-                       scale.Device(frameArea.bottom() - clientArea.bottom())};
-    const Size client{scale.Device(clientArea.width()), scale.Device(clientArea.height())};
-    xcb_connection_t* qt = QtXcbConnection();
-    if (!qt) {
-        const Point corner = CentredClientCorner(area.size, client, frame);
-        window.move(
-            scale.ToQt({area.origin.x + corner.x - frame.left, area.origin.y + corner.y - frame.top}));
+    const Size client{scale.Device(window.width()), scale.Device(window.height())};
+    if (const std::optional<ShownPlace> place = ShownWindowPlace(window)) {
+        MoveShownWindow(window, place->Centred(client));
         return;
     }
-    const auto clientWindow = static_cast<xcb_window_t>(window.winId());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(qt)).data->root;
-    if (const std::optional<Area> primary = PrimaryMonitor(qt, root)) area = *primary;
-    const FrameAtoms atoms = InternFrameAtoms(qt);
-    if (const std::optional<FrameExtents> reported = ReadExtents(qt, clientWindow, atoms)) frame = *reported;
+    // Without X11: with the frame Qt knows, through Qt, which places the frame's corner.
+    const Area area = ScreenArea(*screen, scale);
+    const FrameExtents frame = QtFrame(window, scale);
     const Point corner = CentredClientCorner(area.size, client, frame);
-    MoveShownWindow(window, {area.origin.x + corner.x, area.origin.y + corner.y});
+    window.move(scale.ToQt({area.origin.x + corner.x - frame.left, area.origin.y + corner.y - frame.top}));
 }
 
 QRect PrimaryArea() {
