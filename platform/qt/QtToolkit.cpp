@@ -4,11 +4,9 @@
 #include <QBackingStore>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -37,6 +35,7 @@
 #include "platform/qt/QtScreenChangeWatch.h"
 #include "platform/qt/QtSelectionGuard.h"
 #include "platform/qt/QtTerminationSignals.h"
+#include "platform/qt/QtWindowIcon.h"
 #include "platform/qt/QtXcbConnection.h"
 #include "platform/qt/X11Placement.h"
 
@@ -344,16 +343,7 @@ void QtToolkit::MakeTopmost() {
 }
 
 void QtToolkit::SetWindowIcon(int number) {
-    if (!window_) return;
-    // The program's icons are resources of their own number, one file for each size.
-    const QDir images(QStringLiteral(":/davlo/icon/%1").arg(number));
-    QIcon icon;
-    for (const QString& image : images.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-        icon.addFile(images.filePath(image));
-    }
-    if (icon.isNull()) return;
-    window_->setWindowIcon(icon);
-    QGuiApplication::setWindowIcon(icon);
+    if (window_) SetWindowIconFromResources(*window_, number);
 }
 
 void QtToolkit::AddControl(ControlId id, QWidget* control, Rect place) {

@@ -15,6 +15,19 @@ from vocabulary import TIME_LINE, press
 PRIMARY_MONITOR_LAST = os.environ.get("DAVLO_PRIMARY_MONITOR_LAST", "primary_monitor_last.so")
 
 
+def icon_images(program):
+    """The images of the window's _NET_WM_ICON, by width: each a list of its 0xAARRGGBB pixels."""
+    listed = program.session.run("xprop", "-id", program.window, "-notype", "-f", "_NET_WM_ICON", "32c",
+                                 " = $0+", "_NET_WM_ICON")
+    values = [int(v) for v in re.findall(r"\d+", listed.partition("=")[2])]
+    images, i = {}, 0
+    while i + 2 <= len(values):
+        width, height = values[i], values[i + 1]
+        images[width] = values[i + 2:i + 2 + width * height]
+        i += 2 + width * height
+    return images
+
+
 def frame_extents(program):
     """The frame the window manager reports (left, right, top, bottom), or None before it reports one."""
     values = re.search(r"= (\d+), (\d+), (\d+), (\d+)", program.prop("_NET_FRAME_EXTENTS"))
@@ -91,7 +104,10 @@ class WindowAt96Dpi(SessionTest):
         self.assertFalse(decorations & (32 | 64), "no minimise or maximise button")
         self.assertTrue(decorations & 8, "a title bar")
         self.assertIn("DAVLO StopWatch", program.prop("_NET_WM_NAME"))
-        self.assertIn("_NET_WM_ICON(CARDINAL)", program.prop("_NET_WM_ICON"))
+        images = icon_images(program)
+        self.assertEqual(sorted(images), [16, 32, 48, 256], "every size of the icon, for title bars and task bars")
+        for size, pixels in images.items():
+            self.assertTrue(any(pixel >> 24 for pixel in pixels), f"the {size}-pixel image shows something")
 
     def test_close_box_ends_with_status_zero_and_no_output(self):
         program = self.launch()
@@ -242,6 +258,7 @@ class DesktopScaleChangesWhileRunning(SessionTest):
                 wait_for(lambda: program.geometry()["width"] == side, what="the window at the new scale")
                 wait_until_centred(program, 1024, 768)
                 changed = self.stop_and_look(program, side, masked)
+                self.assertEqual(sorted(icon_images(program)), [16, 32, 48, 256], "the icon is kept")
                 self.assertEqual(self.exit_with_times(program)[1:], lap)
                 self.assertEqual(changed, self.reference(side, masked))
 
