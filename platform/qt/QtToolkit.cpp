@@ -205,10 +205,17 @@ QtToolkit::QtToolkit() : keeperLaunch_(std::make_unique<ClipboardKeeperLaunch>()
     // does not scale (scaling switched off, or a factor rounded down to 1), the window then looks exactly
     // as at 96, instead of keeping its size while its texts grow out of their boxes.
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+    // Under GNOME Qt reads the desktop's settings through GTK, whose start probes OpenGL for its visuals:
+    // in a session where no GTK program ran before, that loads Mesa's software renderer and LLVM, some
+    // 50 MB, into a program that draws nothing with OpenGL. GTK is told to leave OpenGL alone, for the
+    // start only (nothing the program starts inherits it); a value the user set is kept.
+    const bool quietGtkGl = !qEnvironmentVariableIsSet("GDK_GL");
+    if (quietGtkGl) qputenv("GDK_GL", "disable");
     static char programName[] = "davlo-stopwatch";
     argv_[0] = programName;
     argv_[1] = nullptr;
     application_ = std::make_unique<QApplication>(argc_, argv_);
+    if (quietGtkGl) qunsetenv("GDK_GL");
     QGuiApplication::setQuitOnLastWindowClosed(false);
     selectionGuard_ = std::make_unique<QtSelectionGuard>();
     QGuiApplication::setDesktopFileName(QStringLiteral("example.davlo.StopWatch"));

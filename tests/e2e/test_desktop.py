@@ -98,6 +98,26 @@ class DesktopFonts(unittest.TestCase):
         self.assertEqual(looks["DejaVu Sans 11"], looks["DejaVu Sans 14"], "the desktop's size was taken")
 
 
+@unittest.skipUnless(GTK3_THEME, "needs Qt's gtk3 platform theme (qt6-gtk-platformtheme)")
+class UnderGnomesTheme(unittest.TestCase):
+    def test_the_first_program_of_a_session_loads_no_opengl_renderer(self):
+        # The first GTK start in a session probes OpenGL, unless told not to; the program draws nothing
+        # with it. A later start would find the probe's answer on the root window and prove nothing.
+        with X11Session() as session:
+            program = session.start(env={**session.env, "XDG_CURRENT_DESKTOP": "GNOME"})
+            try:
+                program.find_window()
+                with open(f"/proc/{program.process.pid}/maps") as maps:
+                    loaded = {line.split()[-1] for line in maps if "/" in line}
+                self.assertTrue(any(path.endswith("/libqgtk3.so") for path in loaded), "the theme was loaded")
+                renderers = [path for path in loaded
+                             if any(name in os.path.basename(path)
+                                    for name in ("_dri.so", "libLLVM", "libgallium", "libGLX_mesa"))]
+                self.assertEqual(renderers, [])
+            finally:
+                program.kill()
+
+
 class ScalingSettings(unittest.TestCase):
     """Where Qt does not enlarge the window, nothing in it grows; where it does, everything grows."""
 
