@@ -2,26 +2,44 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <QTextLine>
 #include <QTextOption>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <string_view>
+
+#include "platform/qt/QtXcbConnection.h"
+#include "platform/x11/WindowImagePut.h"
 
 namespace davlo {
 namespace {
 
 // The room QLineEdit leaves between its contents rectangle and its line of text.
 constexpr int kHorizontalMargin = 2;
+// The characters of running times; any other text is set as any text.
+constexpr char kRunningCharacters[] = "0123456789:.";
 
 bool IsWhole(double value) { return std::abs(value - std::round(value)) < 1e-9; }
 
+int In64ths(qreal pixels) { return static_cast<int>(std::lround(pixels * 64)); }
+
+// Texts that hold every running character, to compare the cheap picture with the line edit's own.
+const QString kLooks[] = {QStringLiteral("01:23:45.67"), QStringLiteral("89:01:23.45")};
+
 }  // namespace
 
-QtLineEdit::QtLineEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+QtLineEdit::QtLineEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) { slotOf_.fill(-1); }
+
+QtLineEdit::~QtLineEdit() = default;
 
 bool QtLineEdit::event(QEvent* event) {
     switch (event->type()) {
@@ -37,8 +55,10 @@ bool QtLineEdit::event(QEvent* event) {
         case QEvent::Drop:
         case QEvent::ContextMenu:
         case QEvent::Wheel:
+            HandTextToLineEdit();
+            break;
         case QEvent::FontChange:
-            withinLine_.clear();
+            glyphsReady_ = false;
             HandTextToLineEdit();
             break;
         case QEvent::StyleChange:
@@ -72,46 +92,37 @@ void QtLineEdit::HandTextToLineEdit() {
 }
 
 void QtLineEdit::ShowRunningText(const QString& text) {
-    if (!CanDrawCheaply(text)) {
+    shownX_.assign(x_.begin(), x_.end());
+    if (!CanDrawCheaply(text) || !PlaceGlyphs(text)) {
         ShowText(text);
         return;
     }
-    layout_.setText(text);
-    layout_.beginLayout();
-    QTextLine line = layout_.createLine();
-    layout_.endLayout();
     const QFontMetrics metrics = fontMetrics();
-    const int lineWidth = textClip_.width() - 2 * kHorizontalMargin;
-    if (!line.isValid() || std::lround(line.naturalTextWidth()) + 1 > lineWidth) {
-        ShowText(text);
-        return;
-    }
     const int top = textClip_.y() + (textClip_.height() - metrics.height() + 1) / 2;
     const QPoint origin = textOrigin_;
     textOrigin_ = QPoint(textClip_.x() + kHorizontalMargin,
-                         top - (static_cast<int>(std::lround(line.ascent())) - metrics.ascent()));
-    // Only what follows the first changed character is drawn anew, from the start of the character before
-    // it, which the new one may touch: the characters in front keep their glyphs and their places.
+                         top - (static_cast<int>(std::lround(ascent_)) - metrics.ascent()));
+    // Only the ink of the characters that changed, or moved, is drawn anew (what was there and what comes):
+    // the others keep their glyphs and their places, the frame stays as it is.
     QRect changed = rect();
     if (cheap_ && origin == textOrigin_ && !frameRebuilt_) {
-        int first = 0;
-        while (first < text.size() && first < shown_.size() && text[first] == shown_[first]) ++first;
-        if (first == text.size() && first == shown_.size()) return;
-        const int left =
-            first > 0 ? textOrigin_.x() + static_cast<int>(std::floor(line.cursorToX(first - 1))) - 1 : 0;
-        changed = QRect(QPoint(std::max(0, left), 0), rect().bottomRight());
+        changed = QRect();
+        for (qsizetype i = 0; i < std::max(text.size(), shown_.size()); ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            if (i < text.size() && i < shown_.size() && text[i] == shown_[i] && x_[at] == shownX_[at])
+                continue;
+            if (i < shown_.size()) changed |= InkOf(shown_[i], shownX_[at]);
+            if (i < text.size()) changed |= InkOf(text[i], x_[at]);
+        }
+        changed &= textClip_;
+        if (changed.isEmpty()) return;
     }
     frameRebuilt_ = false;
     shown_ = text;
     if (!checked_) {
-        // Once, before the first cheap picture is shown: it must be the line edit's own, or it is never used.
+        // Before the first cheap picture is shown: it must be the line edit's own, or it is never used.
         checked_ = true;
-        cheap_ = false;
-        setText(text);
-        const QImage own = window()->grab(geometry()).toImage();
-        cheap_ = true;
-        const QImage cheap = window()->grab(geometry()).toImage();
-        usable_ = own == cheap;
+        usable_ = LooksAsTheLineEditDraws(text);
         if (!usable_) {
             ShowText(text);
             return;
@@ -119,12 +130,29 @@ void QtLineEdit::ShowRunningText(const QString& text) {
     }
     cheap_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    update(changed);
+    DrawNow(changed);
+}
+
+bool QtLineEdit::LooksAsTheLineEditDraws(const QString& text) {
+    const auto look = [this] { return window()->grab(geometry()).toImage(); };
+    bool same = true;
+    for (const QString& sample : {kLooks[0], kLooks[1], text}) {
+        if (!PlaceGlyphs(sample)) continue;  // A sample too wide for the box.
+        cheap_ = false;
+        setText(sample);
+        const QImage own = look();
+        cheap_ = true;
+        same = same && own == look();
+    }
+    // The line edit holds the shown text again, for whatever reads it before the cheap way ends.
+    cheap_ = false;
+    setText(text);
+    PlaceGlyphs(text);
+    return same;
 }
 
 bool QtLineEdit::CanDrawCheaply(const QString& text) {
-    if (!usable_ || hasFocus() || !isVisible() || QAccessible::isActive() || !StandsWithinTheLine(text))
-        return false;
+    if (!usable_ || text.isEmpty() || hasFocus() || !isVisible() || QAccessible::isActive()) return false;
     // Only the plain line edit is drawn this way: left-aligned, without margins, mask, placeholder, style
     // sheet or side widgets, left to right.
     if (echoMode() != QLineEdit::Normal || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
@@ -139,17 +167,132 @@ bool QtLineEdit::CanDrawCheaply(const QString& text) {
         !IsWhole(height() * ratio)) {
         return false;
     }
-    return PrepareFrame();
+    return PrepareFrame() && (glyphsReady_ || PrepareGlyphs());
 }
 
-bool QtLineEdit::StandsWithinTheLine(const QString& text) {
-    if (text.isEmpty()) return false;
-    for (const QChar c : text) {
-        if (withinLine_.contains(c)) continue;
-        const QFontMetrics metrics = fontMetrics();
-        if (metrics.boundingRect(c).height() > metrics.height()) return false;
-        withinLine_.append(c);
+namespace {
+
+// A text laid out on one line as the line edit lays out its text.
+struct LaidOut {
+    LaidOut(const QString& text, const QFont& font) : layout(text, font) {
+        QTextOption option;
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        line = layout.createLine();
+        layout.endLayout();
     }
+    QTextLayout layout;
+    QTextLine line;
+};
+
+}  // namespace
+
+bool QtLineEdit::PrepareGlyphs() {
+    // Every pair of running characters side by side, laid out as the line edit lays out its text. Where
+    // each character is one glyph, the same whatever its neighbours, in one font, and each pair sets its
+    // characters the same distance apart wherever it stands (kerning goes by pairs: Arial's "11" is
+    // kerned), a running text can be put together from the characters' glyphs and the pairs' distances
+    // without being laid out again. The last character takes its own advance, as when it stands alone.
+    const std::string_view characters(kRunningCharacters);
+    static_assert(std::size(kRunningCharacters) - 1 == kSlots);
+    std::array<signed char, 128> slotOf;
+    slotOf.fill(-1);
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        slotOf[static_cast<unsigned char>(characters[slot])] = static_cast<signed char>(slot);
+    }
+    QString pairs;
+    for (const char a : characters) {
+        for (const char b : characters) {
+            pairs += QLatin1Char(a);
+            pairs += QLatin1Char(b);
+        }
+    }
+    const LaidOut laidOut(pairs, font());
+    if (!laidOut.line.isValid()) return false;
+    const QList<QGlyphRun> runs = laidOut.line.glyphRuns();
+    if (runs.size() != 1 || runs[0].glyphIndexes().size() != pairs.size()) return false;
+    const QList<quint32> indexes = runs[0].glyphIndexes();
+    const QList<QPointF> positions = runs[0].positions();
+    const auto slotAt = [&](qsizetype i) { return static_cast<std::size_t>(slotOf[pairs[i].unicode()]); };
+
+    std::array<Glyph, kSlots> glyphs{};
+    std::array<bool, kSlots> seen{};
+    std::array<std::array<bool, kSlots>, kSlots> measured{};
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        Glyph& glyph = glyphs[slotAt(i)];
+        if (positions[i].y() != positions[0].y() || (seen[slotAt(i)] && glyph.index != indexes[i]))
+            return false;
+        seen[slotAt(i)] = true;
+        glyph.index = indexes[i];
+        if (i + 1 == pairs.size()) break;
+        const int distance = In64ths(positions[i + 1].x()) - In64ths(positions[i].x());
+        bool& known = measured[slotAt(i)][slotAt(i + 1)];
+        if (known && glyph.toNext[slotAt(i + 1)] != distance) return false;
+        known = true;
+        glyph.toNext[slotAt(i + 1)] = distance;
+    }
+    const QFontMetricsF metrics(font(), this);
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        const LaidOut alone(QString(QLatin1Char(characters[slot])), font());
+        if (!alone.line.isValid()) return false;
+        glyphs[slot].toEnd = In64ths(alone.line.naturalTextWidth());
+        // Where the glyph's ink may lie around its origin on the baseline: what a change of it repaints.
+        const QRectF ink = metrics.boundingRect(QLatin1Char(characters[slot]));
+        glyphs[slot].ink = ink;
+    }
+    // The pairs' own end agrees.
+    const qsizetype last = pairs.size() - 1;
+    if (In64ths(laidOut.line.naturalTextWidth()) - In64ths(positions[last].x()) !=
+        glyphs[slotAt(last)].toEnd) {
+        return false;
+    }
+    slotOf_ = slotOf;
+    glyphs_ = glyphs;
+    baseline_ = positions[0].y() - laidOut.line.y();
+    ascent_ = laidOut.line.ascent();
+    run_ = QGlyphRun();
+    run_.setRawFont(runs[0].rawFont());
+    glyphsReady_ = true;
+    checked_ = false;  // A new font is compared anew.
+    return true;
+}
+
+QRect QtLineEdit::InkOf(QChar c, int x) const {
+    // A pixel more on each side for the antialiased edges, and for the rounding of the glyph's outline to
+    // the pixels at the window's scale.
+    const QRectF& ink = glyphs_[static_cast<std::size_t>(slotOf_[c.unicode()])].ink;
+    const QPointF at = QPointF(textOrigin_) + QPointF(x / 64.0, baseline_);
+    return QRect(QPoint(static_cast<int>(std::floor(at.x() + ink.left())) - 1,
+                        static_cast<int>(std::floor(at.y() + ink.top())) - 1),
+                 QPoint(static_cast<int>(std::ceil(at.x() + ink.right())) + 1,
+                        static_cast<int>(std::ceil(at.y() + ink.bottom())) + 1));
+}
+
+bool QtLineEdit::PlaceGlyphs(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= slotOf_.size() || slotOf_[c.unicode()] < 0) return false;
+    }
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(text.size());
+    positions.reserve(text.size());
+    x_.clear();
+    int x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const Glyph& glyph = glyphs_[static_cast<std::size_t>(slotOf_[text[i].unicode()])];
+        indexes.append(glyph.index);
+        positions.append(QPointF(x / 64.0, baseline_));
+        x_.push_back(x);
+        x += i + 1 < text.size() ? glyph.toNext[static_cast<std::size_t>(slotOf_[text[i + 1].unicode()])]
+                                 : glyph.toEnd;
+    }
+    x_.push_back(x);
+    // The line edit scrolls a text that leaves no room for its caret: such a text is not drawn cheaply.
+    if ((x + 32) / 64 + 1 > textClip_.width() - 2 * kHorizontalMargin) return false;
+    run_.setGlyphIndexes(indexes);
+    run_.setPositions(positions);
     return true;
 }
 
@@ -177,13 +320,7 @@ bool QtLineEdit::PrepareFrame() {
     frameRebuilt_ = true;
     std::copy(std::begin(key), std::end(key), std::begin(frameKey_));
     textClip_ = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-
-    layout_.setFont(font());
-    QTextOption textOption;
-    textOption.setFlags(QTextOption::IncludeTrailingSpaces);
-    textOption.setTextDirection(layoutDirection());
-    layout_.setTextOption(textOption);
-    layout_.setCacheEnabled(true);
+    glyphsReady_ = false;  // Glyphs are laid out again at the new scale, and compared again.
     return true;
 }
 
@@ -204,9 +341,57 @@ void QtLineEdit::paintEvent(QPaintEvent* event) {
 
 void QtLineEdit::PaintCheaply(QPainter& painter) {
     painter.drawPixmap(0, 0, frame_);
-    painter.setClipRect(textClip_);
+    painter.setClipRect(textClip_, Qt::IntersectClip);
     painter.setPen(palette().text().color());
-    layout_.draw(&painter, textOrigin_);
+    painter.drawGlyphRun(textOrigin_, run_);
+}
+
+void QtLineEdit::DrawNow(const QRect& changed) {
+    // Painted through Qt, a running time would wait for the event loop's next pass (one more wake-up), go
+    // through the whole of widget painting for a few glyphs, and reach the screen by way of a copy that Qt
+    // keeps on the X server: five requests and two drawings there. Its picture is known: it goes straight
+    // into the window's backing store, which stays the whole window's picture for Qt, and from there
+    // into the window in one request. Wherever the window may not take it so (not shown, being resized,
+    // another platform), Qt paints it; where its pixels are of another kind, Qt puts them on the screen.
+    QWidget* top = window();
+    QWindow* native = top->windowHandle();
+    QBackingStore* store = top->backingStore();
+    if (!native || !native->isExposed() || !store || store->size() != top->size() ||
+        QGuiApplication::platformName() != QLatin1String("xcb")) {
+        update(changed);
+        return;
+    }
+    const QRect place = changed.translated(mapTo(top, QPoint(0, 0)));
+    store->beginPaint(place);
+    QPaintDevice* device = store->paintDevice();
+    {
+        QPainter painter(device);
+        painter.setClipRect(place);
+        painter.translate(place.topLeft() - changed.topLeft());
+        PaintCheaply(painter);
+    }
+    const bool put =
+        device->devType() == QInternal::Image && PutOnScreen(*static_cast<QImage*>(device), place);
+    store->endPaint();
+    if (!put) store->flush(place, native);
+}
+
+bool QtLineEdit::PutOnScreen(const QImage& image, const QRect& place) {
+    // The window's 0x00RRGGBB words, as Qt itself sends them to a window of depth 24; for an opaque window
+    // Qt paints premultiplied, with every alpha 255.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels =
+        QRectF(place.x() * ratio, place.y() * ratio, place.width() * ratio, place.height() * ratio)
+            .toAlignedRect() &
+        QRect(QPoint(0, 0), image.size());
+    if (pixels.isEmpty()) return true;
+    const auto id = static_cast<xcb_window_t>(window()->winId());
+    if (!put_ || put_->Window() != id) put_ = std::make_unique<WindowImagePut>(QtXcbConnection(), id);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(pixels.y()));
+    return put_->Put(row + pixels.x(), static_cast<std::size_t>(image.bytesPerLine()), pixels.x(), pixels.y(),
+                     pixels.width(), pixels.height());
 }
 
 }  // namespace davlo

@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -151,16 +152,16 @@ class MainWindowWidget final : public QWidget {
 // Runs the worker's hand-overs on the user-interface thread when their wake-up arrives.
 class HandOverReceiver final : public QObject {
   public:
-    explicit HandOverReceiver(HandOver& handOver) : handOver_(handOver) {}
+    explicit HandOverReceiver(std::function<void()> take) : take_(std::move(take)) {}
 
     bool event(QEvent* event) override {
         if (event->type() != kHandOverEvent) return QObject::event(event);
-        handOver_.TakePending();
+        take_();
         return true;
     }
 
   private:
-    HandOver& handOver_;
+    std::function<void()> take_;
 };
 
 }  // namespace
@@ -223,7 +224,7 @@ QtToolkit::QtToolkit() : keeperLaunch_(std::make_unique<ClipboardKeeperLaunch>()
     // Never inside a nested loop (a context menu, a drag): nothing there would ever replay it.
     heldInput_ = std::make_unique<QtHeldInput>(
         [this] { return !queue_.Empty() && QThread::currentThread()->loopLevel() == 0; });
-    handOverReceiver_ = new HandOverReceiver(handOver_);
+    handOverReceiver_ = new HandOverReceiver([this] { TakeHandOver(); });
     handOver_.SetWakeUp([receiver = handOverReceiver_] {
         QCoreApplication::postEvent(receiver, new QEvent(kHandOverEvent));
     });
@@ -426,11 +427,25 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
 }
 
 void QtToolkit::SetRunningText(ControlId id, const std::string& text) {
-    if (auto* display = dynamic_cast<QtLineEdit*>(Control(id))) {
-        display->ShowRunningText(FromUtf8(text));
-    } else {
+    auto* display = dynamic_cast<QtLineEdit*>(Control(id));
+    if (!display) {
         SetText(id, text);
+    } else if (takingHandOver_) {
+        // The worker that handed the text over waits until its work is done: it is shown once the worker
+        // is on its way again, before anything else happens here.
+        deferredRunningText_ = {id, FromUtf8(text)};
+    } else {
+        display->ShowRunningText(FromUtf8(text));
     }
+}
+
+void QtToolkit::TakeHandOver() {
+    takingHandOver_ = true;
+    handOver_.TakePending();
+    takingHandOver_ = false;
+    if (!deferredRunningText_) return;
+    const auto [id, text] = *std::exchange(deferredRunningText_, std::nullopt);
+    if (auto* display = dynamic_cast<QtLineEdit*>(Control(id))) display->ShowRunningText(text);
 }
 
 void QtToolkit::SetVisible(ControlId id, bool visible) {

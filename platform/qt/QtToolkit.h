@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/EventQueue.h"
 #include "platform/FocusPlace.h"
@@ -100,6 +101,8 @@ class QtToolkit final : public Toolkit {
     // that size, until it stands there at that size, unless it was moved from old meanwhile.
     void SettlePlace(std::optional<Point> kept, Point old, Size client, int checksLeft);
     void HandOffClipboard();
+    // Runs the worker's piece of work, and shows the running text it gave, once the worker is released.
+    void TakeHandOver();
 
     std::unique_ptr<ClipboardKeeperLaunch> keeperLaunch_;
     int argc_ = 1;
@@ -120,6 +123,8 @@ class QtToolkit final : public Toolkit {
     // Each control's font as the program asked for it, in the window's pixels at builtScale_.
     std::map<ControlId, FontSpec> fontSpecs_;
     HandOver handOver_;
+    bool takingHandOver_ = false;
+    std::optional<std::pair<ControlId, QString>> deferredRunningText_;
 };
 
 }  // namespace davlo

@@ -7,12 +7,15 @@ the list with its lap times masked), after a lap and after Stop; at 96 and at 12
 
 import math
 import os
+import subprocess
 import time
+import unittest
 
 from vocabulary import DISPLAY_AREA, LIST_AREA, press
-from x11session import XGRAB, SessionTest, wait_for
+from x11session import BOUND, XGRAB, SessionTest, X11Session, wait_for
 
 KEEP_MITSHM = os.environ.get("DAVLO_KEEP_MITSHM", "keep_mitshm.so")
+WIDGET_TESTS = os.environ.get("DAVLO_WIDGET_TESTS", "widget_tests")
 BLINK_SAMPLES, BLINK_INTERVAL = 40, 0.05  # Two seconds: two full periods of Qt's caret.
 
 
@@ -106,3 +109,18 @@ class PixelsAt96Dpi(PixelsTest, SessionTest):
 
 class PixelsAt120Dpi(PixelsTest, SessionTest):
     session_options = {"dpi": 120}
+
+
+class RunningTimesOnX11(unittest.TestCase):
+    """The running display's cheap way on a real X server: one running time after another drawn straight
+    into the window, read back from the server, adds up to the line edit's own picture of the last, at the
+    scales where it is used (the widget test that checks it, run in an X session instead of offscreen)."""
+
+    def test_what_reaches_the_server_is_the_line_edits_own_picture(self):
+        for factor in ("1", "2"):
+            with self.subTest(scale=factor), X11Session() as session:
+                env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=factor)
+                result = subprocess.run([WIDGET_TESTS, "--gtest_filter=QtToolkitTest.RunningTimes*"], env=env,
+                                        capture_output=True, text=True, timeout=BOUND)
+                self.assertEqual(result.returncode, 0, result.stdout[-3000:])
+                self.assertIn("1 test.", result.stdout.splitlines()[-1])

@@ -368,15 +368,23 @@ TEST_F(QtToolkitTest, RunningTimesLookAsTheLineEditDrawsThemAndReachTheLineEditO
     }
     // One running time after another, each drawn only from its first changed character on: what reaches
     // the window adds up to the whole picture of the last.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto onScreen = [&] {
         QCoreApplication::processEvents();
-        const QRect place = display->geometry();
-        return window->screen()
-            ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
-            .toImage();
+        // The whole window, cut to the box in device pixels: the window's scale is the test's setting.
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        const qreal ratio = window->devicePixelRatio();
+        const QRectF place = QRectF(display->geometry());
+        QImage box = shown.copy(QRectF(place.topLeft() * ratio, place.size() * ratio).toAlignedRect());
+        box.setDevicePixelRatio(ratio);
+        return box;
     };
-    for (const char* text : {"00:00:09.98", "00:00:09.99", "00:00:10.01", "00:00:59.99", "00:01:00.02",
-                             "00:01:00.02", "09:59:59.99", "10:00:00.00", "10:00:00.01", "00:00:00"}) {
+    // Among them pairs that the font kerns ("11" in Arial and its stand-ins): a change of a character moves
+    // the ones after it, and a character that stays but moves is drawn anew too.
+    for (const char* text :
+         {"00:00:09.98", "00:00:09.99", "00:00:10.01", "00:00:59.99", "00:01:00.02", "00:01:00.02",
+          "09:59:59.99", "10:00:00.00", "10:00:00.01", "00:00:11.11", "00:00:11.12", "00:00:12.11",
+          "00:00:11.11", "11:11:11.11", "21:11:11.11", "11:11:11.11", "00:00:00"}) {
         SCOPED_TRACE(text);
         display->ShowRunningText(QString::fromLatin1(text));
         EXPECT_TRUE(display->DrawsCheaply());
