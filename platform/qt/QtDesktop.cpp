@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -62,6 +63,9 @@ std::unique_ptr<Toolkit> OpenDesktopToolkit() {
     qInstallMessageHandler(DiscardMessage);
     std::atexit(ForceStatusZero);
 
+    // The program's threads (Qt's X reader, the display's worker) allocate a few small blocks each; an
+    // arena of their own each would keep some 100 KB resident apiece for them.
+    mallopt(M_ARENA_MAX, 1);
     if (!CanOpenDescriptors(kWindowDescriptors)) return nullptr;
     const char* platform = ChooseQtPlatform();
     if (!platform) return nullptr;

@@ -42,6 +42,9 @@ QtLineEdit::QtLineEdit(const QString& text, QWidget* parent) : QLineEdit(text, p
 QtLineEdit::~QtLineEdit() = default;
 
 bool QtLineEdit::event(QEvent* event) {
+    // Whatever happens to the box may change whether and how it can be drawn the cheap way; nothing
+    // happens to it while times run, unless the user or the desktop does something.
+    settled_ = false;
     switch (event->type()) {
         // Whatever may read, edit or select the text, or show it otherwise, gets the line edit's own.
         case QEvent::FocusIn:
@@ -97,15 +100,10 @@ void QtLineEdit::ShowRunningText(const QString& text) {
         ShowText(text);
         return;
     }
-    const QFontMetrics metrics = fontMetrics();
-    const int top = textClip_.y() + (textClip_.height() - metrics.height() + 1) / 2;
-    const QPoint origin = textOrigin_;
-    textOrigin_ = QPoint(textClip_.x() + kHorizontalMargin,
-                         top - (static_cast<int>(std::lround(ascent_)) - metrics.ascent()));
     // Only the ink of the characters that changed, or moved, is drawn anew (what was there and what comes):
     // the others keep their glyphs and their places, the frame stays as it is.
     QRect changed = rect();
-    if (cheap_ && origin == textOrigin_ && !frameRebuilt_) {
+    if (cheap_ && !frameRebuilt_) {
         changed = QRect();
         for (qsizetype i = 0; i < std::max(text.size(), shown_.size()); ++i) {
             const auto at = static_cast<std::size_t>(i);
@@ -153,6 +151,7 @@ bool QtLineEdit::LooksAsTheLineEditDraws(const QString& text) {
 
 bool QtLineEdit::CanDrawCheaply(const QString& text) {
     if (!usable_ || text.isEmpty() || hasFocus() || !isVisible() || QAccessible::isActive()) return false;
+    if (settled_) return true;
     // Only the plain line edit is drawn this way: left-aligned, without margins, mask, placeholder, style
     // sheet or side widgets, left to right.
     if (echoMode() != QLineEdit::Normal || alignment() != (Qt::AlignLeft | Qt::AlignVCenter) ||
@@ -167,7 +166,15 @@ bool QtLineEdit::CanDrawCheaply(const QString& text) {
         !IsWhole(height() * ratio)) {
         return false;
     }
-    return PrepareFrame() && (glyphsReady_ || PrepareGlyphs());
+    if (!PrepareFrame() || (!glyphsReady_ && !PrepareGlyphs())) return false;
+    const QFontMetrics metrics = fontMetrics();
+    const int top = textClip_.y() + (textClip_.height() - metrics.height() + 1) / 2;
+    const QPoint origin(textClip_.x() + kHorizontalMargin,
+                        top - (static_cast<int>(std::lround(ascent_)) - metrics.ascent()));
+    if (origin != textOrigin_) frameRebuilt_ = true;  // The whole box is drawn anew.
+    textOrigin_ = origin;
+    settled_ = true;
+    return true;
 }
 
 namespace {
@@ -331,7 +338,7 @@ void QtLineEdit::paintEvent(QPaintEvent* event) {
         initStyleOption(&option);
         if (static_cast<qint64>(option.state) == frameKey_[3]) {
             QPainter painter(this);
-            PaintCheaply(painter);
+            PaintCheaply(painter, rect());
             return;
         }
         HandTextToLineEdit();
@@ -339,9 +346,11 @@ void QtLineEdit::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
 }
 
-void QtLineEdit::PaintCheaply(QPainter& painter) {
-    painter.drawPixmap(0, 0, frame_);
-    painter.setClipRect(textClip_, Qt::IntersectClip);
+void QtLineEdit::PaintCheaply(QPainter& painter, const QRect& area) {
+    const qreal ratio = frame_.devicePixelRatio();
+    painter.drawPixmap(QRectF(area), frame_,
+                       QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    painter.setClipRect(area & textClip_, Qt::IntersectClip);
     painter.setPen(palette().text().color());
     painter.drawGlyphRun(textOrigin_, run_);
 }
@@ -366,9 +375,8 @@ void QtLineEdit::DrawNow(const QRect& changed) {
     QPaintDevice* device = store->paintDevice();
     {
         QPainter painter(device);
-        painter.setClipRect(place);
         painter.translate(place.topLeft() - changed.topLeft());
-        PaintCheaply(painter);
+        PaintCheaply(painter, changed);
     }
     const bool put =
         device->devType() == QInternal::Image && PutOnScreen(*static_cast<QImage*>(device), place);

@@ -60,12 +60,14 @@ class QtLineEdit final : public QLineEdit {
     // Where the character's ink may lie, with its origin x (in 64ths) from the line's start.
     QRect InkOf(QChar c, int x) const;
     bool LooksAsTheLineEditDraws(const QString& text);
-    void PaintCheaply(QPainter& painter);
+    // The cached frame and the glyphs, in that part of the box.
+    void PaintCheaply(QPainter& painter, const QRect& area);
     void DrawNow(const QRect& changed);
     bool PutOnScreen(const QImage& image, const QRect& place);
     void HandTextToLineEdit();
 
     bool cheap_ = false;
+    bool settled_ = false;  // It could be drawn the cheap way last time, and nothing has happened to it since.
     bool checked_ = false;  // The cheap pictures have been compared with the line edit's own.
     bool usable_ = true;    // False for good once they differed.
     QString shown_;
