@@ -20,6 +20,7 @@ soon as the release reaches it): what this machine's X server and scheduler allo
 """
 
 import argparse
+import glob
 import os
 import shutil
 import statistics
@@ -120,6 +121,36 @@ def launch_time(session, subject, waitmap):
                                  "--name", subject.title).strip(), what="the window")
     stop(process)
     return (mapped - started) * 1000
+
+
+# GNOME's own setting: Qt then reads the desktop's settings through GTK 3 (its gtk3 platform theme).
+GNOME = {"XDG_CURRENT_DESKTOP": "GNOME"}
+GTK3_THEME = glob.glob("/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so")
+
+
+def theme_memory(session, subject):
+    """Resident memory idle and running under GNOME's setting, in a session where GTK has run before."""
+    env = dict(session.env, **GNOME)
+    process, _ = subject.launch(session, env=env)
+    time.sleep(3.5)
+    idle = rss_kib(process.pid)
+    stop(process)
+    process, _ = subject.launch(session, running=True, env=env)
+    time.sleep(2)
+    running = rss_kib(process.pid)
+    stop(process)
+    return {"theme_rss": idle, "theme_running_rss": running}
+
+
+def first_start_memory(subject):
+    """Resident memory of the first program under GNOME's setting in a new X session, where GTK's start
+    has not yet left its findings about the display's OpenGL on the root window."""
+    with X11Session() as session:
+        process, _ = subject.launch(session, env=dict(session.env, **GNOME))
+        time.sleep(3.5)
+        rss = rss_kib(process.pid)
+        stop(process)
+    return rss
 
 
 def idle_figures(session, subject, seconds):
@@ -327,6 +358,9 @@ def main():
                 figures[key].update(idle_figures(session, subject, options.seconds))
             for key, subject in subjects.items():
                 figures[key].update(running_figures(session, subject, options.seconds, options.xgrab))
+            if GTK3_THEME:
+                for key, subject in subjects.items():
+                    figures[key].update(theme_memory(session, subject))
             measure_clicks("idle")
             for key in subjects:
                 rounds[key].append(figures[key])
@@ -356,6 +390,11 @@ def main():
         median_row("context switches per second, running", "switches", rounds, "/s")
         median_row("context switches per update, running", "switches_per_update", rounds, "", 2)
         median_row("resident memory, running", "running_rss", rounds, "KiB", 0)
+        median_row("resident memory, idle, GNOME's GTK 3 theme", "theme_rss", rounds, "KiB", 0)
+        median_row("resident memory, running, GNOME's GTK 3 theme", "theme_running_rss", rounds, "KiB", 0)
+        if GTK3_THEME:
+            row("resident memory, first start in a session, GTK 3", first_start_memory(program),
+                first_start_memory(floor), "KiB", 0)
         latency_rows("idle", latencies["idle"])
         latency_rows(f"with {os.cpu_count()} busy processes", latencies["loaded"])
         counts = {key: (len(latencies["idle"][key]["bounded"]), len(latencies["loaded"][key]["bounded"]))
