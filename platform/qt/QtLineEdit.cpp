@@ -348,8 +348,9 @@ void QtLineEdit::paintEvent(QPaintEvent* event) {
 
 void QtLineEdit::PaintCheaply(QPainter& painter, const QRect& area) {
     const qreal ratio = frame_.devicePixelRatio();
-    painter.drawPixmap(QRectF(area), frame_,
-                       QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    painter.drawPixmap(
+        QRectF(area), frame_,
+        QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
     painter.setClipRect(area & textClip_, Qt::IntersectClip);
     painter.setPen(palette().text().color());
     painter.drawGlyphRun(textOrigin_, run_);

@@ -67,7 +67,8 @@ class QtLineEdit final : public QLineEdit {
     void HandTextToLineEdit();
 
     bool cheap_ = false;
-    bool settled_ = false;  // It could be drawn the cheap way last time, and nothing has happened to it since.
+    bool settled_ =
+        false;  // It could be drawn the cheap way last time, and nothing has happened to it since.
     bool checked_ = false;  // The cheap pictures have been compared with the line edit's own.
     bool usable_ = true;    // False for good once they differed.
     QString shown_;
