@@ -32,6 +32,17 @@ bool IsWhole(double value) { return std::abs(value - std::round(value)) < 1e-9; 
 
 int In64ths(qreal pixels) { return static_cast<int>(std::lround(pixels * 64)); }
 
+// The whole numbers below and above, for the few sums of each update: without the maths library's calls,
+// whose pages the running display would otherwise keep resident.
+int Below(qreal value) {
+    const int whole = static_cast<int>(value);
+    return value < whole ? whole - 1 : whole;
+}
+int Above(qreal value) {
+    const int whole = static_cast<int>(value);
+    return value > whole ? whole + 1 : whole;
+}
+
 // Texts that hold every running character, to compare the cheap picture with the line edit's own.
 const QString kLooks[] = {QStringLiteral("01:23:45.67"), QStringLiteral("89:01:23.45")};
 
@@ -271,10 +282,8 @@ QRect QtLineEdit::InkOf(QChar c, int x) const {
     // the pixels at the window's scale.
     const QRectF& ink = glyphs_[static_cast<std::size_t>(slotOf_[c.unicode()])].ink;
     const QPointF at = QPointF(textOrigin_) + QPointF(x / 64.0, baseline_);
-    return QRect(QPoint(static_cast<int>(std::floor(at.x() + ink.left())) - 1,
-                        static_cast<int>(std::floor(at.y() + ink.top())) - 1),
-                 QPoint(static_cast<int>(std::ceil(at.x() + ink.right())) + 1,
-                        static_cast<int>(std::ceil(at.y() + ink.bottom())) + 1));
+    return QRect(QPoint(Below(at.x() + ink.left()) - 1, Below(at.y() + ink.top()) - 1),
+                 QPoint(Above(at.x() + ink.right()) + 1, Above(at.y() + ink.bottom()) + 1));
 }
 
 bool QtLineEdit::PlaceGlyphs(const QString& text) {
@@ -392,8 +401,8 @@ bool QtLineEdit::PutOnScreen(const QImage& image, const QRect& place) {
         return false;
     const qreal ratio = image.devicePixelRatio();
     const QRect pixels =
-        QRectF(place.x() * ratio, place.y() * ratio, place.width() * ratio, place.height() * ratio)
-            .toAlignedRect() &
+        QRect(QPoint(Below(place.left() * ratio), Below(place.top() * ratio)),
+              QPoint(Above((place.right() + 1) * ratio) - 1, Above((place.bottom() + 1) * ratio) - 1)) &
         QRect(QPoint(0, 0), image.size());
     if (pixels.isEmpty()) return true;
     const auto id = static_cast<xcb_window_t>(window()->winId());
