@@ -372,11 +372,11 @@ void QtLineEdit::DrawNow(const QRect& changed) {
     // into the window's backing store, which stays the whole window's picture for Qt, and from there
     // into the window in one request. Wherever the window may not take it so (not shown, being resized,
     // another platform), Qt paints it; where its pixels are of another kind, Qt puts them on the screen.
+    static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
     QWidget* top = window();
     QWindow* native = top->windowHandle();
     QBackingStore* store = top->backingStore();
-    if (!native || !native->isExposed() || !store || store->size() != top->size() ||
-        QGuiApplication::platformName() != QLatin1String("xcb")) {
+    if (!onX11 || !native || !native->isExposed() || !store || store->size() != top->size()) {
         update(changed);
         return;
     }

@@ -3,7 +3,7 @@
 // Pixels that a program already holds, put straight into its window: one PutImage request on a graphics
 // context of its own, no clip to set and reset, no copy kept on the server. Only where the window's pixels
 // are the common 32-bit 0x00RRGGBB words in this machine's byte order (depth 24, a true-colour visual);
-// elsewhere Usable() is false and the caller has its pixels drawn another way.
+// elsewhere Put sends nothing and the caller has its pixels drawn another way.
 
 #include <xcb/xcb.h>
 
@@ -21,7 +21,6 @@ class WindowImagePut {
     WindowImagePut(const WindowImagePut&) = delete;
     WindowImagePut& operator=(const WindowImagePut&) = delete;
 
-    bool Usable() const { return gc_ != 0; }
     xcb_window_t Window() const { return window_; }
 
     // The rectangle at (x, y) of the window, width by height pixels, from first (its top-left pixel),
