@@ -1,5 +1,7 @@
 #include "platform/x11/WindowImagePut.h"
 
+#include <xcb/xcbext.h>
+
 #include <cstring>
 
 #include "platform/x11/XcbUtil.h"
@@ -71,20 +73,35 @@ WindowImagePut::~WindowImagePut() {
 bool WindowImagePut::Put(const std::uint32_t* first, std::size_t stride, int x, int y, int width,
                          int height) {
     if (!gc_ || width <= 0 || height <= 0) return false;
-    const auto columns = static_cast<std::size_t>(width);
     const auto lines = static_cast<std::size_t>(height);
-    // The request's own six words come on top of the pixels.
-    if (columns * lines + 6 > xcb_get_maximum_request_length(connection_)) return false;
-    rows_.resize(columns * lines);
-    const auto* row = reinterpret_cast<const unsigned char*>(first);
-    for (std::size_t line = 0; line < lines; ++line, row += stride) {
-        std::memcpy(rows_.data() + line * columns, row, columns * sizeof(std::uint32_t));
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    xcb_put_image_request_t request{};
+    // The request's own words come on top of the pixels.
+    if ((rowBytes * lines + sizeof(request)) / 4 > xcb_get_maximum_request_length(connection_)) return false;
+    request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+    request.drawable = window_;
+    request.gc = gc_;
+    request.width = static_cast<std::uint16_t>(width);
+    request.height = static_cast<std::uint16_t>(height);
+    request.dst_x = static_cast<std::int16_t>(x);
+    request.dst_y = static_cast<std::int16_t>(y);
+    request.depth = kDepth;
+
+    // The rows go from where they lie, one part each, or one part for rows without a gap between them:
+    // xcb copies a small request into its own buffer and hands a larger one's parts to the kernel.
+    parts_.assign(2, iovec{});
+    parts_.push_back({&request, sizeof(request)});
+    auto* row = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(first));
+    if (stride == rowBytes) {
+        parts_.push_back({row, rowBytes * lines});
+    } else {
+        for (std::size_t line = 0; line < lines; ++line, row += stride) parts_.push_back({row, rowBytes});
     }
-    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(width),
-                  static_cast<std::uint16_t>(height), static_cast<std::int16_t>(x),
-                  static_cast<std::int16_t>(y), 0, kDepth,
-                  static_cast<std::uint32_t>(rows_.size() * sizeof(std::uint32_t)),
-                  reinterpret_cast<const std::uint8_t*>(rows_.data()));
+    xcb_protocol_request_t kind{};
+    kind.count = parts_.size() - 2;
+    kind.opcode = XCB_PUT_IMAGE;
+    kind.isvoid = 1;
+    xcb_send_request(connection_, 0, parts_.data() + 2, &kind);
     xcb_flush(connection_);
     return true;
 }

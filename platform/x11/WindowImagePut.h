@@ -1,10 +1,12 @@
 #pragma once
 
 // Pixels that a program already holds, put straight into its window: one PutImage request on a graphics
-// context of its own, no clip to set and reset, no copy kept on the server. Only where the window's pixels
+// context of its own, no clip to set and reset, no copy kept on the server, and none in the program: the
+// request takes its rows from where they lie. Only where the window's pixels
 // are the common 32-bit 0x00RRGGBB words in this machine's byte order (depth 24, a true-colour visual);
 // elsewhere Put sends nothing and the caller has its pixels drawn another way.
 
+#include <sys/uio.h>
 #include <xcb/xcb.h>
 
 #include <cstddef>
@@ -32,7 +34,9 @@ class WindowImagePut {
     xcb_connection_t* connection_;
     xcb_window_t window_;
     xcb_gcontext_t gc_ = 0;
-    std::vector<std::uint32_t> rows_;
+    // The request's parts: two that xcb keeps for itself, the request, and its rows (whole words: no
+    // padding).
+    std::vector<iovec> parts_;
 };
 
 }  // namespace davlo
