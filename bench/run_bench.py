@@ -352,6 +352,13 @@ def main():
                 missed[key] += lost
                 no_real_time |= no_rt
 
+        if GTK3_THEME:
+            # The rows under GNOME's setting are about a session where GTK has run before: the first GTK
+            # start of a session probes OpenGL and leaves its findings on the root window. The floor
+            # (which lets GTK probe) is started once first, so that no round meets that start.
+            process, _ = floor.launch(session, env=dict(session.env, **GNOME))
+            time.sleep(2)
+            stop(process)
         for _ in range(options.rounds):
             figures = {key: {} for key in subjects}
             for key, subject in subjects.items():
