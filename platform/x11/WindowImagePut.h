@@ -2,9 +2,9 @@
 
 // Pixels that a program already holds, put straight into its window: one PutImage request on a graphics
 // context of its own, no clip to set and reset, no copy kept on the server, and none in the program: the
-// request takes its rows from where they lie. Only where the window's pixels
-// are the common 32-bit 0x00RRGGBB words in this machine's byte order (depth 24, a true-colour visual);
-// elsewhere Put sends nothing and the caller has its pixels drawn another way.
+// request takes its rows from where they lie. Only where the window's pixels are the common 32-bit
+// 0x00RRGGBB words in this machine's byte order (depth 24, a true-colour visual); elsewhere Put sends
+// nothing and the caller has its pixels drawn another way.
 
 #include <sys/uio.h>
 #include <xcb/xcb.h>
