@@ -9,9 +9,9 @@ namespace {
 // Scaled pixels round a logical position to the nearest device pixel; a user's drag is never this small.
 constexpr int kSlackPx = 2;
 
-bool Near(Point a, Point b) { return std::abs(a.x - b.x) <= kSlackPx && std::abs(a.y - b.y) <= kSlackPx; }
-
 }  // namespace
+
+bool Near(Point a, Point b) { return std::abs(a.x - b.x) <= kSlackPx && std::abs(a.y - b.y) <= kSlackPx; }
 
 Point CentredClientCorner(Size screen, Size client, const FrameExtents& frame) {
     const int outerWidth = client.width + frame.left + frame.right;

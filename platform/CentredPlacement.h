@@ -25,6 +25,10 @@ struct FrameExtents {
 // larger than the screen puts that edge at 0, never below.
 Point CentredClientCorner(Size screen, Size client, const FrameExtents& frame);
 
+// Whether two places of a window are one: a couple of pixels off (rounding of scaled pixels) still count,
+// a user's drag never does.
+bool Near(Point a, Point b);
+
 // One window from its first placement, made on a guess of the frame, until its window manager has told
 // the real frame. The manager may report the frame more than once (late, or changed when it maps the
 // window); each report is judged against every place the program has asked for.

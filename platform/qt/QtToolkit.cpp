@@ -281,7 +281,7 @@ void QtToolkit::SettlePlace(std::optional<Point> kept, Point old, Size client, i
     // Anywhere but where it was or where it goes, the user has moved it since: it stays there. Where it
     // stands already, it is looked at again all the same: Qt's own move, in its rounded pixels, may still
     // come after the manager has taken the size.
-    if (!ShownPlace::Near(now->corner, old) && !ShownPlace::Near(now->corner, wanted)) return;
+    if (!Near(now->corner, old) && !Near(now->corner, wanted)) return;
     if (!(now->corner == wanted)) MoveShownWindow(*window_, wanted);
     if (checksLeft > 0) {
         QTimer::singleShot(kSettleCheckMs, relay_, [this, kept, old, client, checksLeft] {
@@ -307,8 +307,8 @@ void QtToolkit::FollowScale() {
                     static_cast<int>(std::lround(logical.height() * at))};
     };
     const std::optional<ShownPlace> before = ShownWindowPlace(*window_);
-    const bool centred = before && (ShownPlace::Near(before->corner, before->Centred(device(builtScale_))) ||
-                                    ShownPlace::Near(before->corner, before->Centred(before->client)));
+    const bool centred = before && (Near(before->corner, before->Centred(device(builtScale_))) ||
+                                    Near(before->corner, before->Centred(before->client)));
     const double ratio = scale / builtScale_;
     builtScale_ = scale;
     // A size of one pixel more and back again: the same size would be no change to Qt, which would then

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -268,11 +267,6 @@ void PlaceCentredWithFrame(QWidget& window, QSize clientSize) {
 Point ShownPlace::Centred(Size clientSize) const {
     const Point onArea = CentredClientCorner(areaSize, clientSize, frame);
     return {areaOrigin.x + onArea.x, areaOrigin.y + onArea.y};
-}
-
-bool ShownPlace::Near(Point a, Point b) {
-    // As the start's watch judges it: a couple of pixels off still count, a user's drag never is.
-    return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
 }
 
 namespace {

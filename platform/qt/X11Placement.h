@@ -36,8 +36,6 @@ struct ShownPlace {
 
     // Where the rule of the start puts a client area of that size.
     Point Centred(Size clientSize) const;
-    // Whether two places are one as the start's watch judges it (scaled pixels round a little).
-    static bool Near(Point a, Point b);
 };
 std::optional<ShownPlace> ShownWindowPlace(QWidget& window);
 
