@@ -355,10 +355,9 @@ def main():
         if GTK3_THEME:
             # The rows under GNOME's setting are about a session where GTK has run before: the first GTK
             # start of a session probes OpenGL and leaves its findings on the root window. The floor
-            # (which lets GTK probe) is started once first, so that no round meets that start.
-            process, _ = floor.launch(session, env=dict(session.env, **GNOME))
-            time.sleep(2)
-            stop(process)
+            # (which lets GTK probe) is measured once first, its figures dropped, so that no round meets
+            # that start.
+            theme_memory(session, floor)
         for _ in range(options.rounds):
             figures = {key: {} for key in subjects}
             for key, subject in subjects.items():

@@ -366,7 +366,7 @@ TEST_F(QtToolkitTest, RunningTimesLookAsTheLineEditDrawsThemAndReachTheLineEditO
         EXPECT_TRUE(display->DrawsCheaply());
         EXPECT_EQ(look(), own);
     }
-    // One running time after another, each drawn only from its first changed character on: what reaches
+    // One running time after another, each drawn only where its characters changed or moved: what reaches
     // the window adds up to the whole picture of the last.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto onScreen = [&] {
