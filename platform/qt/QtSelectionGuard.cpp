@@ -10,26 +10,8 @@
 namespace davlo {
 namespace {
 
-// A MULTIPLE request asks for this many targets at most: the program offers a handful, and a longer list
-// is only work for Qt.
-constexpr uint32_t kMostPairs = 64;
-
 xcb_window_t RootWindow(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-// Whether the property of a MULTIPLE request holds what the request must carry: whole pairs of atoms.
-bool HoldsWholePairs(xcb_connection_t* connection, const xcb_selection_request_event_t& request) {
-    if (request.property == XCB_ATOM_NONE) return false;
-    // One word more than the longest list allowed, to tell a list that is too long.
-    const xcb::Reply<xcb_get_property_reply_t> list(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, request.requestor, request.property,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 2 * kMostPairs + 1),
-                               nullptr));
-    if (!list || list->format != 32 || list->bytes_after != 0) return false;
-    const auto atoms = static_cast<uint32_t>(xcb_get_property_value_length(list.get())) / 4;
-    return atoms > 0 && atoms % 2 == 0 && atoms <= 2 * kMostPairs;
 }
 
 // Tells the requestor that its request is refused, as an owner does for a target it does not offer.
@@ -71,9 +53,11 @@ bool QtSelectionGuard::nativeEventFilter(const QByteArray& eventType, void* mess
     if (!connection) return false;
     const auto& request = *reinterpret_cast<const xcb_selection_request_event_t*>(event);
     // A requestor names its own window; the root window is nobody's, and writing its properties would
-    // change the desktop's settings (RESOURCE_MANAGER, say).
-    const bool refused = request.requestor == RootWindow(connection) ||
-                         (request.target == multiple_ && !HoldsWholePairs(connection, request));
+    // change the desktop's settings (RESOURCE_MANAGER, say). MULTIPLE never reaches Qt: Qt reads the
+    // request's list of atom pairs from the requestor's property with requests of its own, and overruns its
+    // copy when the list has an odd length. A check here could not help, as the requestor can rewrite the
+    // property between the check's read and Qt's. Plain text comes as well by one request per target.
+    const bool refused = request.requestor == RootWindow(connection) || request.target == multiple_;
     if (refused) Refuse(connection, request);
     return refused;
 }

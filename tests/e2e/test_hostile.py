@@ -37,16 +37,11 @@ class Request:
         self.check = check or (lambda test, outcome, details, copied: None)
 
 
-def answered_as_offered(test, outcome, details, copied):
-    """An owner that offers MULTIPLE answers a well-formed one, and any answer it gives is right: the list
-    as UTF8_STRING, and a list of targets."""
-    offered = test.session.run("xclip", "-o", "-selection", "clipboard", "-t", "TARGETS").split()
-    if "MULTIPLE" in offered:
-        test.assertEqual(outcome["answered"], "1", f"MULTIPLE is offered ({offered}) but was not answered")
-    if outcome["answered"] == "1":
-        test.assertEqual(len(details), 2, details)
-        test.assertEqual(details[0], f"pair 0 UTF8_STRING UTF8_STRING {copied.hex()}")
-        test.assertRegex(details[1], r"\Apair 1 TARGETS ATOM ([0-9a-f]{8})+\Z")
+def refused(test, outcome, details, copied):
+    """Neither owner converts MULTIPLE, however well formed: the keeper offers no MULTIPLE, and the running
+    program's toolkit reads the list once more after any check of it, so that what it reads is whatever
+    the requestor has made of it by then."""
+    test.assertEqual(outcome["answered"], "0", f"a MULTIPLE was converted: {details}")
 
 
 REQUESTS = [
@@ -61,7 +56,10 @@ REQUESTS = [
     Request("multiple_without_a_property", "multiple-none-property"),
     Request("multiple_of_100000_atoms", "multiple-huge"),
     Request("multiple_of_atoms_the_server_never_made", "multiple-unknown-atoms"),
-    Request("well_formed_multiple", "multiple-well-formed", check=answered_as_offered),
+    Request("well_formed_multiple", "multiple-well-formed", check=refused),
+    # A list that another connection rewrites while the owner handles the requests: an owner that checks
+    # the list and then reads it once more may read one of odd length after all.
+    Request("multiple_rewritten_while_it_is_read", "multiple-rewritten", "--repeat", "400", check=refused),
     Request("forged_selection_clear", "forged-clear"),
     Request("forged_request_into_a_root_property", "forged-request-root"),
     Request("forged_request_into_the_resource_database", "forged-request-root", "RESOURCE_MANAGER"),

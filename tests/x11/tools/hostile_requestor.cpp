@@ -15,6 +15,9 @@
 //   multiple-well-formed    MULTIPLE of UTF8_STRING and TARGETS, each into a property of its own; prints
 //                           "pair I TARGET TYPE HEX" (HEX the bytes, "-" for none) or "pair I TARGET
 //                           refused" for each pair
+//   multiple-rewritten      MULTIPLE whose list a second connection of this tool rewrites all the while,
+//                           between a well-formed pair of UTF8_STRING and a list of seven atoms: an owner
+//                           that checks the list and then reads it again may read the one it did not check
 //   forged-clear            a SelectionClear for CLIPBOARD, sent by this tool to the owner's window
 //   forged-request-root [PROPERTY]
 //                           a SelectionRequest for UTF8_STRING, sent by this tool to the owner's window,
@@ -37,6 +40,7 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +48,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/x11/tools/XcbTool.h"
@@ -139,11 +144,12 @@ std::string Hex(const std::string& bytes) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: hostile_requestor MODE [ARGUMENT] [--repeat K] [--bound SECONDS]\n"
-                 "MODE: multiple-odd N | multiple-none-property | multiple-huge | multiple-unknown-atoms |\n"
-                 "      multiple-well-formed | forged-clear | forged-request-root [PROPERTY] |\n"
-                 "      convert-to-root [PROPERTY]\n");
+    std::fprintf(
+        stderr,
+        "usage: hostile_requestor MODE [ARGUMENT] [--repeat K] [--bound SECONDS]\n"
+        "MODE: multiple-odd N | multiple-none-property | multiple-huge | multiple-unknown-atoms |\n"
+        "      multiple-well-formed | multiple-rewritten | forged-clear | forged-request-root [PROPERTY] |\n"
+        "      convert-to-root [PROPERTY]\n");
     return 2;
 }
 
@@ -175,7 +181,7 @@ int main(int argc, char** argv) {
         if (arguments.size() > 1) return Usage();
     } else if (!arguments.empty() || (mode != "multiple-none-property" && mode != "multiple-huge" &&
                                       mode != "multiple-unknown-atoms" && mode != "multiple-well-formed" &&
-                                      mode != "forged-clear")) {
+                                      mode != "multiple-rewritten" && mode != "forged-clear")) {
         return Usage();
     }
     if (repeat == 0 || boundSeconds <= 0) return Usage();
@@ -243,18 +249,42 @@ int main(int argc, char** argv) {
     } else if (mode == "multiple-well-formed") {
         pairProperties = InternNumbered(c, "_DAVLO_HOSTILE_PAIR_", 2);
         list = {utf8, pairProperties[0], targets, pairProperties[1]};
+    } else if (mode == "multiple-rewritten") {
+        pairProperties = InternNumbered(c, "_DAVLO_HOSTILE_PAIR_", 2);
+        list = {utf8, pairProperties[0]};
     }
     std::vector<xcb_atom_t> listProperties;
     if (multiple && mode != "multiple-none-property") {
-        listProperties = InternNumbered(c, "_DAVLO_HOSTILE_MULTIPLE_", repeat);
+        const bool rewritten = mode == "multiple-rewritten";
+        listProperties = InternNumbered(c, "_DAVLO_HOSTILE_MULTIPLE_", rewritten ? 1 : repeat);
         for (const xcb_atom_t property : listProperties) {
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, atomPair, 32,
                                 static_cast<uint32_t>(list.size()), list.data());
         }
     }
 
+    // The rewriter: each rewrite waits for the server, so that the owner's reads fall between rewrites.
+    std::atomic<bool> rewriting{mode == "multiple-rewritten"};
+    std::thread rewriter;
+    if (rewriting) {
+        const xcb_atom_t odd[] = {utf8, pairProperties[0], utf8,       pairProperties[1],
+                                  utf8, pairProperties[1], 0xFFFFFFF1u};
+        rewriter = std::thread([&rewriting, odd, list, window, atomPair, property = listProperties[0]] {
+            xcb_connection_t* rc = xcb_connect(nullptr, nullptr);
+            for (unsigned long n = 0; rewriting && !xcb_connection_has_error(rc); ++n) {
+                const bool even = n % 2 == 1;
+                xcb_change_property(rc, XCB_PROP_MODE_REPLACE, window, property, atomPair, 32,
+                                    even ? static_cast<uint32_t>(list.size()) : 7u, even ? list.data() : odd);
+                std::free(xcb_get_input_focus_reply(rc, xcb_get_input_focus(rc), nullptr));
+            }
+            xcb_disconnect(rc);
+        });
+    }
+
     for (unsigned long i = 0; i < repeat; ++i) {
-        if (multiple) {
+        if (mode == "multiple-rewritten") {
+            xcb_convert_selection(c, window, clipboard, multipleAtom, listProperties[0], now);
+        } else if (multiple) {
             xcb_convert_selection(c, window, clipboard, multipleAtom,
                                   listProperties.empty() ? xcb_atom_t{XCB_ATOM_NONE} : listProperties[i],
                                   now);
@@ -321,6 +351,8 @@ int main(int argc, char** argv) {
             }
             return accepted + refused == repeat;
         });
+        rewriting = false;
+        if (rewriter.joinable()) rewriter.join();
         counts = "answered=" + std::to_string(accepted) + " refused=" + std::to_string(refused) +
                  " unanswered=" + std::to_string(repeat - accepted - refused) + " ";
         if (mode == "multiple-well-formed" && firstAnswered != XCB_ATOM_NONE) {
