@@ -2,9 +2,8 @@
 
 import re
 import signal
-import time
 
-from vocabulary import TIME_LINE, press
+from vocabulary import TIME_LINE, press, press_stop
 from x11session import SessionTest, wait_for
 
 
@@ -14,18 +13,18 @@ class Faults(SessionTest):
         press(program, "Start")
         press(program, "Lap Time")
         press(program, "list")  # copies the one lap
-        press(program, "Stop")  # the list loses the focus first, then gets the final time
+        press_stop(program)  # the list loses the focus first, then gets the final time
         wait_for(lambda: re.fullmatch(TIME_LINE, self.session.clipboard()[1]), what="the lap on the clipboard")
         copied = self.session.clipboard()[1]
-        time.sleep(0.2)
         program.process.send_signal(signal.SIGTERM)
         self.assertEndsQuietly(program)
         self.assertEqual(self.session.clipboard(), (True, copied), "nothing new is copied, nothing is lost")
 
     def test_x_server_dying_while_running_ends_it_with_status_zero(self):
         program = self.launch()
+        ready = program.display_pixels()
         press(program, "Start")
-        time.sleep(0.3)
+        wait_for(lambda: program.display_pixels() != ready, what="the display to count")
         self.session.processes[0].kill()  # Xvfb
         self.assertEndsQuietly(program)
         self.assertEqual(self.session.keeper_pids(), [])

@@ -9,7 +9,7 @@ import unittest
 from typing import Callable, NamedTuple
 
 import vocabulary
-from vocabulary import LEFT_AREA, PLACES, LinuxProgram, held_up, lap_lines, press, seconds
+from vocabulary import PLACES, LinuxProgram, held_up, lap_lines, press, press_stop, seconds
 from winesession import WindowsProgram
 from x11session import wait_for
 
@@ -74,16 +74,7 @@ def starts_counting(test, program, memory):
 def stops_and_holds(test, program, memory):
     """Stop, and once the left place has changed and the display has shown one time over four refresh
     periods, the display holds still over many more."""
-    running = program.pixels(LEFT_AREA)
-    press(program, "Stop")
-
-    def stopped():
-        if program.pixels(LEFT_AREA) == running:
-            return None
-        face = program.display_pixels()
-        time.sleep(0.1)
-        return face if program.display_pixels() == face else None
-    face = wait_for(stopped, what="Stop")
+    face = press_stop(program)
     for _ in range(20):
         time.sleep(0.025)
         test.assertEqual(program.display_pixels(), face)

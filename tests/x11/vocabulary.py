@@ -5,6 +5,7 @@ test asks of the session that runs either program (StopwatchContext)."""
 import os
 import re
 import signal
+import time
 from contextlib import contextmanager
 
 from x11session import DISPLAY, LEFT_BUTTON, LIST, RIGHT_BUTTON, SessionTest, wait_for
@@ -35,6 +36,21 @@ def press(program, *captions, repeat=1):
     repeat clicks each place that many times as one multiple click."""
     for caption in captions:
         program.click(PLACES[caption], repeat=repeat)
+
+
+def press_stop(program):
+    """Stop, for a running program; returns the display's face once Stop has been handled: the left place
+    shows another button than before and the display has shown one time over four refresh periods."""
+    running = program.pixels(LEFT_AREA)
+    press(program, "Stop")
+
+    def stopped():
+        if program.pixels(LEFT_AREA) == running:
+            return None
+        face = program.display_pixels()
+        time.sleep(0.1)
+        return face if program.display_pixels() == face else None
+    return wait_for(stopped, what="Stop")
 
 
 def time_lines(count=None, line_end=LINE_END):
