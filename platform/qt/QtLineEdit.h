@@ -33,8 +33,10 @@ class QtLineEdit final : public QLineEdit {
     void ShowText(const QString& text);
     // The width that a line of text has in the box, inside its frame and margins.
     int TextRoom() const;
-    // Whether the last running time was drawn the cheap way; for the tests.
+    // Whether the last running time was drawn the cheap way, and the text that the box shows; for the
+    // tests.
     bool DrawsCheaply() const { return cheap_; }
+    QString ShownText() const { return cheap_ ? shown_ : text(); }
 
   protected:
     bool event(QEvent* event) override;

@@ -418,6 +418,8 @@ void QtToolkit::SetText(ControlId id, const std::string& text) {
         button->setText(FromUtf8(text));
         button->setFont(FitCaption(StockGuiFont(), button->text(), button->width()));
     } else if (auto* display = dynamic_cast<QtLineEdit*>(control)) {
+        // A running time held back until the hand-over ends is older than this text: it is not shown.
+        if (deferredRunningText_ && deferredRunningText_->first == id) deferredRunningText_.reset();
         display->ShowText(FromUtf8(text));
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
         changingList_ = true;

@@ -83,6 +83,7 @@ TYPED_TEST_SUITE_P(ToolkitContract);
 TYPED_TEST_P(ToolkitContract, ProgramsOwnChangesRaiseNothingButRemovingAllLines) {
     Toolkit& kit = this->toolkit;
     kit.SetText(kTimeDisplay, "00:00:01.00");
+    kit.SetRunningText(kTimeDisplay, "00:00:01.25");
     kit.SetText(kExitButton, "Exit+Copy");
     kit.SetTooltip(kExitButton, "Exit this App and copy time/lap times");
     kit.SetVisible(kClearButton, true);
@@ -168,10 +169,15 @@ TYPED_TEST_P(ToolkitContract, CloseIsReportedAndRefused) {
     EXPECT_TRUE(this->driver.WindowShown());
 }
 
+// The hand-overs of a running stopwatch: running times, then the text that ends them, which wins.
 TYPED_TEST_P(ToolkitContract, TheWaitTakesHandOversAndTheirTextRaisesNothing) {
     std::thread worker([this] {
         this->toolkit.UiHandOver().RunOnUiThread(
-            [this] { this->toolkit.SetText(kTimeDisplay, "00:00:00.25"); });
+            [this] { this->toolkit.SetRunningText(kTimeDisplay, "00:00:00.10"); });
+        this->toolkit.UiHandOver().RunOnUiThread([this] {
+            this->toolkit.SetRunningText(kTimeDisplay, "00:00:00.20");
+            this->toolkit.SetText(kTimeDisplay, "00:00:00.25");
+        });
         this->toolkit.UiHandOver().RunOnUiThread([this] { this->driver.RequestClose(); });
     });
     const std::optional<Event> event = this->driver.NextEvent();  // Until the second hand-over has closed.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "platform/qt/QtLineEdit.h"
 #include "platform/qt/QtToolkit.h"
 #include "stopwatch/Controls.h"
 #include "tests/contract/ToolkitContract.h"
@@ -91,6 +92,7 @@ class QtDriver {
     bool WindowShown() { return window->isVisible(); }
     std::string ShownText(ControlId id) {
         QWidget* control = W(id);
+        if (auto* display = dynamic_cast<QtLineEdit*>(control)) return display->ShownText().toStdString();
         if (auto* line = qobject_cast<QLineEdit*>(control)) return line->text().toStdString();
         if (auto* button = qobject_cast<QPushButton*>(control)) return button->text().toStdString();
         if (auto* box = qobject_cast<QPlainTextEdit*>(control)) return box->toPlainText().toStdString();
