@@ -87,6 +87,23 @@ TEST(CutShortPause, APauseOfAClockLastsUntilThatClockReadsItsEnd) {
     }
 }
 
+// The pause reads its clock under its lock and keeps the lock until it waits, and the cut takes the lock:
+// once the clock has been read, the cut comes while the worker waits, and only the cut's signal can end
+// that wait before the steady clock's long wait runs out.
+TEST(CutShortPause, ACutWakesTheWaitUnderWay) {
+    constexpr double kLongMs = 2 * std::chrono::duration<double, std::milli>(kBound).count();
+    // The clock is at the end at its second reading, so that a pause that missed the signal still ends.
+    ScriptedClock clock({100, 100 + kLongMs});
+    const std::unique_ptr<Pause> pause = clock.MakePause();
+    auto waited =
+        std::async(std::launch::async, [&pause, kLongMs] { pause->Wait(static_cast<int>(kLongMs)); });
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (clock.Reads() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_GE(clock.Reads(), 1u) << "the pause did not start";
+    pause->Cut();
+    EXPECT_TRUE(waited.wait_for(kBound) == std::future_status::ready) << "the cut did not wake the wait";
+}
+
 TEST(CutShortPause, APauseOfAClockThatNeverGetsThereEndsOnlyByItsCut) {
     ScriptedClock clock({100});
     const std::unique_ptr<Pause> pause = clock.MakePause();
