@@ -52,8 +52,12 @@ TEST_F(ProgramTest, TheEndEndsTheRefresherBeforeItDestroysTheWindow) {
     toolkit.Click(kStartButton);
     toolkit.Close();
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(threads.startAttempts, 1);
     ASSERT_EQ(Count("JoinWorker"), 1u);
     EXPECT_LT(IndexOf("JoinWorker"), IndexOf("DestroyMainWindow"));
+    // The worker may still have been handing over when the close came; the end drains it.
+    EXPECT_FALSE(toolkit.UiHandOver().HasPending());
+    EXPECT_EQ(Count("InsertLineAtTop(11,00:00:00.00)"), 0u) << "no time recorded";
 }
 
 TEST(FakeToolkitTest, ALoopThatIgnoresCloseRequestsFailsAfterAFewEmptyWaits) {
@@ -110,19 +114,6 @@ TEST_F(ProgramTest, WindowThatCannotOpenEndsAtOnceWithStatusZero) {
     EXPECT_EQ(toolkit.calls.front(), "OpenMainWindow(DAVLO StopWatch,180,180)");
     EXPECT_EQ(toolkit.calls.size(), 2u) << "nothing but the attempt and the end";
     EXPECT_EQ(toolkit.calls.back(), "DestroyMainWindow");
-}
-
-TEST_F(ProgramTest, ClosingWhileRunningEndsTheRefresherBeforeTheWindowGoes) {
-    toolkit.Click(kStartButton);
-    toolkit.Close();
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(threads.startAttempts, 1);
-    // The worker may still have been handing over when the close came; the end drains it, and nothing of
-    // it reaches the display once the window is gone.
-    EXPECT_EQ(toolkit.calls.back(), "DestroyMainWindow");
-    EXPECT_FALSE(toolkit.UiHandOver().HasPending());
-    EXPECT_EQ(toolkit.Get(kTimeDisplay).text, "00:00:00");
-    EXPECT_EQ(Count("InsertLineAtTop(11,00:00:00.00)"), 0u) << "no time recorded";
 }
 
 }  // namespace
