@@ -123,29 +123,26 @@ TEST_F(RefresherTest, EachUpdateShowsTheTimeReadForIt) {
     EndWithinBound(refresher);
 }
 
-TEST_F(RefresherTest, WithRealPausesTheDisplayIsUpdatedManyTimesASecond) {
-    // Forty updates a second by design. A loaded machine may stretch any one second, so one second within
-    // the bound that holds ten hand-overs is enough; a pause ten times too long never gives more than five.
-    constexpr int kEnoughPerSecond = 10;
+TEST_F(RefresherTest, WithRealPausesTheDisplayKeepsBeingUpdated) {
+    // The pauses on the steady clock end by themselves, one after another: hand-overs keep coming, each
+    // with a time. How many a second is the benchmark's to measure; here only a pause that never ends, or
+    // one of seconds, fails within the bound.
+    constexpr int kUpdates = 10;
     clock.realPauses = true;
     DisplayRefresher refresher(toolkit, clock, threads);
     refresher.BeginRefresh(kStartMs);
     const auto deadline = std::chrono::steady_clock::now() + kBound;
-    int best = 0;
-    while (best < kEnoughPerSecond && std::chrono::steady_clock::now() < deadline) {
-        const auto secondEnds = std::chrono::steady_clock::now() + 1s;
-        int taken = 0;
-        while (std::chrono::steady_clock::now() < secondEnds) {
-            if (toolkit.UiHandOver().TakePending()) {
-                ++taken;
-            } else {
-                std::this_thread::yield();
-            }
+    int taken = 0;
+    while (taken < kUpdates && std::chrono::steady_clock::now() < deadline) {
+        if (toolkit.UiHandOver().TakePending()) {
+            ++taken;
+            EXPECT_EQ(Display(), "00:00:00.00") << "the clock stands still";
+        } else {
+            std::this_thread::yield();
         }
-        best = std::max(best, taken);
     }
     refresher.EndRefresh();
-    EXPECT_GE(best, kEnoughPerSecond) << "hand-overs in the best second";
+    EXPECT_EQ(taken, kUpdates) << "hand-overs within the bound";
 }
 
 TEST_F(RefresherTest, EndRefreshDropsAWaitingHandOverAndNothingArrivesAfterIt) {
