@@ -104,6 +104,20 @@ TEST_F(ControllerTest, StopReadsTheClockBeforeEndingTheRefresher) {
     EXPECT_EQ(toolkit.calls, expected);
 }
 
+TEST_F(ControllerTest, StartAndClearMakeTheirChangesInTheirOrder) {
+    // The refresher is begun before the buttons change; Clear empties the list before the display.
+    threads.onStart = [this] { toolkit.calls.push_back("BeginRefresh"); };
+    Do(kStartButton);
+    EXPECT_EQ(toolkit.calls,
+              (std::vector<std::string>{"BeginRefresh", "Hide(1)", "Show(2)", "Show(3)", "Hide(31)"}));
+    Do(kStopButton);
+    toolkit.calls.clear();
+    controller.HandleControlEvent(kClearButton);  // Clear's own steps, without the list event it raises.
+    EXPECT_EQ(toolkit.calls,
+              (std::vector<std::string>{"RemoveAllLines(11)", "SetText(10,00:00:00)", "Hide(4)", "Show(1)",
+                                        "SetText(31,Exit)", "SetTooltip(31,Exit this App)"}));
+}
+
 TEST_F(ControllerTest, ButtonsCaptionsAndTooltipsFollowTheState) {
     struct Layout {
         WatchState state;

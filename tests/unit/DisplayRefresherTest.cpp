@@ -123,6 +123,22 @@ TEST_F(RefresherTest, EachUpdateShowsTheTimeReadForIt) {
     EndWithinBound(refresher);
 }
 
+TEST_F(RefresherTest, TheTimerResolutionIsRaisedBeforeTheFirstPauseAndOnlyThen) {
+    // Counted for the whole process: a test before this one may have begun the first pause.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        DisplayRefresher refresher(toolkit, clock, threads);
+        refresher.BeginRefresh(kStartMs);
+        for (int pause = 0; pause < 2; ++pause) {
+            TakeNext();
+            ASSERT_TRUE(clock.AwaitSleeper());
+            EXPECT_EQ(FakeThreads::timerResolutionRaises.load(), 1);
+            clock.Advance(25);
+        }
+        EndWithinBound(refresher);
+    }
+}
+
 TEST_F(RefresherTest, WithRealPausesTheDisplayKeepsBeingUpdated) {
     // The pauses on the steady clock end by themselves, one after another: hand-overs keep coming, each
     // with a time. How many a second is the benchmark's to measure; here only a pause that never ends, or
