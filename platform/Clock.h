@@ -10,10 +10,13 @@
 
 namespace davlo {
 
+// A reading of the clock, in whole milliseconds: a double holds every one of them exactly.
+using ClockMs = double;
+
 class Clock {
   public:
     virtual ~Clock() = default;
-    virtual double NowMs() = 0;
+    virtual ClockMs NowMs() = 0;
     // A new pause on this clock, not yet cut. Making one does not fail.
     virtual std::unique_ptr<Pause> MakePause() = 0;
 };

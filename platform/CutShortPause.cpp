@@ -12,7 +12,7 @@ void CutShortPause::Wait(int ms) {
     }
     // The condition variable times its waits on the steady clock: each wait lasts what the clock still
     // lacks of the end, and the clock has the last word.
-    const double endMs = clock_->NowMs() + ms;
+    const ClockMs endMs = clock_->NowMs() + ms;
     for (double leftMs = ms; leftMs > 0 && !cut_; leftMs = endMs - clock_->NowMs()) {
         cutSignal_.wait_for(lock, std::chrono::duration<double, std::milli>(leftMs), [this] { return cut_; });
     }

@@ -20,7 +20,7 @@ DisplayRefresher::DisplayRefresher(Toolkit& toolkit, Clock& clock, Threads& thre
 
 DisplayRefresher::~DisplayRefresher() { EndRefresh(); }
 
-void DisplayRefresher::BeginRefresh(double startMs) {
+void DisplayRefresher::BeginRefresh(ClockMs startMs) {
     // One run at a time: a run still going is ended first, its worker asked to stop and joined while its
     // hand-overs are dropped. Dropping it unasked would join a worker that waits for a hand-over forever.
     EndRefresh();
@@ -44,7 +44,7 @@ void DisplayRefresher::EndRefresh() {
 void DisplayRefresher::Refresh(Run& run) {
     HandOver& handOver = toolkit_.UiHandOver();
     while (!run.stopRequested.load()) {
-        const double readingMs = clock_.NowMs();
+        const ClockMs readingMs = clock_.NowMs();
         std::string text = ElapsedText(SpanMs(run.startMs, readingMs));
         handOver.RunOnUiThread([this, &run, shown = std::move(text)] {
             if (!run.stopRequested.load()) toolkit_.SetRunningText(kTimeDisplay, shown);

@@ -26,15 +26,15 @@ class DisplayRefresher {
     // User-interface thread. Begins a run counting from startMs and returns without waiting for its
     // first update. When no worker thread can be had it returns all the same and no run exists. A run
     // that still exists is ended first, as EndRefresh ends it, so there is never more than one.
-    void BeginRefresh(double startMs);
+    void BeginRefresh(ClockMs startMs);
     // User-interface thread. Ends the run, taking and dropping its hand-overs meanwhile, and returns when
     // the worker has ended: nothing of the run reaches the display afterwards. At once when none runs.
     void EndRefresh();
 
   private:
     struct Run {
-        Run(double start, std::unique_ptr<Pause> made) : startMs(start), pause(std::move(made)) {}
-        const double startMs;
+        Run(ClockMs start, std::unique_ptr<Pause> made) : startMs(start), pause(std::move(made)) {}
+        const ClockMs startMs;
         std::atomic<bool> stopRequested{false};
         const std::unique_ptr<Pause> pause;
         std::unique_ptr<WorkerThread> worker;

@@ -14,7 +14,7 @@ void AppendTwoDigits(std::string& text, std::int64_t value) {
 
 }  // namespace
 
-std::int64_t SpanMs(double earlierMs, double laterMs) { return std::llround(laterMs - earlierMs); }
+std::int64_t SpanMs(ClockMs earlierMs, ClockMs laterMs) { return std::llround(laterMs - earlierMs); }
 
 std::string ElapsedText(std::int64_t spanMs) {
     const std::int64_t seconds = spanMs / 1000;

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Clock.h"
+
 namespace davlo {
 
 // The span from earlierMs to laterMs, two whole-millisecond readings held as doubles, rounded to the
 // nearest whole millisecond (exact for such readings).
-std::int64_t SpanMs(double earlierMs, double laterMs);
+std::int64_t SpanMs(ClockMs earlierMs, ClockMs laterMs);
 
 // Eleven ASCII characters "hh:mm:ss.cc": hours of the day, minutes, seconds and hundredths of a second.
 // Nothing is rounded up: 999 ms gives "00:00:00.99". Whole days are dropped, so 24 h gives

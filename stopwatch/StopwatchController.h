@@ -20,8 +20,8 @@ class StopwatchController {
     void HandleControlEvent(ControlId id);
 
     WatchState watchState = WatchState::Ready;
-    double startMs = 0;
-    double nowMs = 0;
+    ClockMs startMs = 0;
+    ClockMs nowMs = 0;
     bool quitRequested = false;
 
   private:

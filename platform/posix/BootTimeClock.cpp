@@ -19,11 +19,11 @@ clockid_t ChooseClock() {
 
 BootTimeClock::BootTimeClock() : clockId_(ChooseClock()) {}
 
-double BootTimeClock::NowMs() {
+ClockMs BootTimeClock::NowMs() {
     timespec reading{};
     clock_gettime(clockId_, &reading);
     const long long wholeMs = static_cast<long long>(reading.tv_sec) * 1000 + reading.tv_nsec / 1000000;
-    return static_cast<double>(wholeMs);
+    return static_cast<ClockMs>(wholeMs);
 }
 
 std::unique_ptr<Pause> BootTimeClock::MakePause() { return std::make_unique<CutShortPause>(*this); }

@@ -16,7 +16,7 @@ class BootTimeClock final : public Clock {
     BootTimeClock();
     // Whole milliseconds from the clock's origin (about when the machine started); the part of a
     // millisecond that has not yet passed is dropped, so a reading never runs ahead of the clock.
-    double NowMs() override;
+    ClockMs NowMs() override;
     // Waits until this clock reads the end, suspend and all.
     std::unique_ptr<Pause> MakePause() override;
 

@@ -12,15 +12,15 @@ Win32Clock::Win32Clock() {
         countsPerSecond_ = frequency.QuadPart;
 }
 
-double Win32Clock::NowMs() {
+ClockMs Win32Clock::NowMs() {
     LARGE_INTEGER counter;
     if (countsPerSecond_ > 0 && QueryPerformanceCounter(&counter)) {
         // Split so that counts times 1000 cannot overflow however long the machine has run.
         const long long whole = counter.QuadPart / countsPerSecond_;
         const long long rest = counter.QuadPart % countsPerSecond_;
-        return static_cast<double>(whole * 1000 + rest * 1000 / countsPerSecond_);
+        return static_cast<ClockMs>(whole * 1000 + rest * 1000 / countsPerSecond_);
     }
-    return static_cast<double>(GetTickCount64());
+    return static_cast<ClockMs>(GetTickCount64());
 }
 
 std::unique_ptr<Pause> Win32Clock::MakePause() { return std::make_unique<CutShortPause>(*this); }

@@ -11,7 +11,7 @@ namespace davlo {
 class Win32Clock final : public Clock {
   public:
     Win32Clock();
-    double NowMs() override;
+    ClockMs NowMs() override;
     std::unique_ptr<Pause> MakePause() override;
 
   private:

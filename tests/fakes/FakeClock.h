@@ -21,7 +21,7 @@ class FakeClock final : public Clock {
   public:
     explicit FakeClock(double startMs = 5'000'000) : nowMs_(startMs) {}
 
-    double NowMs() override {
+    ClockMs NowMs() override {
         std::lock_guard lock(mutex_);
         return nowMs_;
     }
