@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <thread>
@@ -171,7 +172,8 @@ TYPED_TEST_P(ToolkitContract, CloseIsReportedAndRefused) {
 
 // The hand-overs of a running stopwatch: running times, then the text that ends them, which wins.
 TYPED_TEST_P(ToolkitContract, TheWaitTakesHandOversAndTheirTextRaisesNothing) {
-    std::thread worker([this] {
+    std::atomic<bool> handedOver{false};
+    std::thread worker([this, &handedOver] {
         this->toolkit.UiHandOver().RunOnUiThread(
             [this] { this->toolkit.SetRunningText(kTimeDisplay, "00:00:00.10"); });
         this->toolkit.UiHandOver().RunOnUiThread([this] {
@@ -179,8 +181,14 @@ TYPED_TEST_P(ToolkitContract, TheWaitTakesHandOversAndTheirTextRaisesNothing) {
             this->toolkit.SetText(kTimeDisplay, "00:00:00.25");
         });
         this->toolkit.UiHandOver().RunOnUiThread([this] { this->driver.RequestClose(); });
+        handedOver = true;
     });
-    const std::optional<Event> event = this->driver.NextEvent();  // Until the second hand-over has closed.
+    const std::optional<Event> event = this->driver.NextEvent();  // Until the last hand-over has closed.
+    // A wait that missed a hand-over's wake-up leaves the worker waiting for it: taken here, the test fails
+    // below instead of hanging in the join.
+    while (!handedOver) {
+        if (!this->toolkit.UiHandOver().TakePending()) std::this_thread::yield();
+    }
     worker.join();
     ASSERT_TRUE(event.has_value()) << "the wait did not take the hand-overs";
     EXPECT_EQ(event->kind, EventKind::CloseRequest);
