@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/win32/Win32SystemLibrary.h"
+
 namespace davlo {
 namespace {
 
@@ -46,9 +48,8 @@ std::unique_ptr<WorkerThread> Win32Threads::StartWorker(std::function<void()> bo
 }
 
 void Win32Threads::RaiseTimerResolution() {
-    // The multimedia library is loaded from the system folder only, never found beside the program, and
-    // stays loaded: the resolution it sets lasts as long as the process.
-    HMODULE library = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // The multimedia library stays loaded: the resolution it sets lasts as long as the process.
+    HMODULE library = LoadSystemLibrary(L"winmm.dll");
     if (!library) return;
     using BeginPeriod = UINT(WINAPI*)(UINT);
     // Through the generic function type, which converts to any other without a warning.

@@ -8,6 +8,7 @@
 
 #include "platform/CentredPlacement.h"
 #include "platform/WholeText.h"
+#include "platform/win32/Win32SystemLibrary.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32ThemedBorder.h"
 
@@ -121,9 +122,7 @@ bool Win32Toolkit::CreateLineEdit(ControlId id, Rect place, const std::string& t
 }
 
 bool Win32Toolkit::CreateMultiLineBox(ControlId id, Rect place) {
-    // From the system folder only: a library of that name beside the program must never be loaded.
-    if (!richEditLibrary_)
-        richEditLibrary_ = LoadLibraryExW(L"msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!richEditLibrary_) richEditLibrary_ = LoadSystemLibrary(L"msftedit.dll");
     if (!richEditLibrary_) return false;
     HWND box = Create(id, ControlKind::MultiLineBox, MSFTEDIT_CLASS,
                       ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL |

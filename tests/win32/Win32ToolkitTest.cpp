@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "platform/win32/Win32SystemLibrary.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32Threads.h"
 #include "platform/win32/Win32Toolkit.h"
@@ -308,6 +309,26 @@ TEST_F(Win32ToolkitTest, LibrariesLoadedByNameComeFromTheSystemFolder) {
         ASSERT_GT(GetModuleFileNameW(library, path, MAX_PATH), 0u);
         EXPECT_EQ(_wcsnicmp(path, folder.c_str(), folder.size()), 0);
     }
+}
+
+// The probe library lies beside this test only: an ordinary search by name finds it there, the system
+// folder's does not.
+TEST(Win32SystemLibrary, ALibraryBesideTheProgramIsNeverLoadedByName) {
+    constexpr const wchar_t* kProbe = L"davlo_probe.dll";
+    ASSERT_EQ(GetModuleHandleW(kProbe), nullptr);
+    EXPECT_EQ(LoadSystemLibrary(kProbe), nullptr);
+    EXPECT_EQ(GetModuleHandleW(kProbe), nullptr);
+    HMODULE found = LoadLibraryW(kProbe);
+    EXPECT_NE(found, nullptr) << "the probe is not beside the test: this test would show nothing";
+    if (found) FreeLibrary(found);
+
+    HMODULE system = LoadSystemLibrary(L"winmm.dll");
+    ASSERT_NE(system, nullptr);
+    wchar_t folder[MAX_PATH] = {};
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(folder, MAX_PATH), 0u);
+    ASSERT_GT(GetModuleFileNameW(system, path, MAX_PATH), 0u);
+    EXPECT_EQ(_wcsnicmp(path, folder, wcslen(folder)), 0);
 }
 
 TEST_F(Win32ToolkitTest, OneTooltipWindowWithOneToolPerControlLastTextWins) {
