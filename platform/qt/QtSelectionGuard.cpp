@@ -56,7 +56,7 @@ bool QtSelectionGuard::nativeEventFilter(const QByteArray& eventType, void* mess
     // change the desktop's settings (RESOURCE_MANAGER, say). MULTIPLE never reaches Qt: Qt reads the
     // request's list of atom pairs from the requestor's property with requests of its own, and overruns its
     // copy when the list has an odd length. A check here could not help, as the requestor can rewrite the
-    // property between the check's read and Qt's. Plain text comes as well by one request per target.
+    // property between the check's read and Qt's. The text itself comes by one request per target.
     const bool refused = request.requestor == RootWindow(connection) || request.target == multiple_;
     if (refused) Refuse(connection, request);
     return refused;
