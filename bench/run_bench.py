@@ -128,36 +128,38 @@ GNOME = {"XDG_CURRENT_DESKTOP": "GNOME"}
 GTK3_THEME = glob.glob("/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so")
 
 
+# Start-up has settled: the program stops following its window's placement once the window manager has
+# left the frame alone for 2 s, and that is its last wake-up until the user acts.
+SETTLE_SECONDS = 3.5
+
+
+def settled_rss(session, subject, running=False, env=None):
+    """Resident memory of a new process of the subject once start-up has settled (idle) or once it has
+    run for a while; the process is ended afterwards."""
+    process, _ = subject.launch(session, running=running, env=env)
+    time.sleep(2 if running else SETTLE_SECONDS)
+    rss = rss_kib(process.pid)
+    stop(process)
+    return rss
+
+
 def theme_memory(session, subject):
     """Resident memory idle and running under GNOME's setting, in a session where GTK has run before."""
     env = dict(session.env, **GNOME)
-    process, _ = subject.launch(session, env=env)
-    time.sleep(3.5)
-    idle = rss_kib(process.pid)
-    stop(process)
-    process, _ = subject.launch(session, running=True, env=env)
-    time.sleep(2)
-    running = rss_kib(process.pid)
-    stop(process)
-    return {"theme_rss": idle, "theme_running_rss": running}
+    return {"theme_rss": settled_rss(session, subject, env=env),
+            "theme_running_rss": settled_rss(session, subject, running=True, env=env)}
 
 
 def first_start_memory(subject):
     """Resident memory of the first program under GNOME's setting in a new X session, where GTK's start
     has not yet left its findings about the display's OpenGL on the root window."""
     with X11Session() as session:
-        process, _ = subject.launch(session, env=dict(session.env, **GNOME))
-        time.sleep(3.5)
-        rss = rss_kib(process.pid)
-        stop(process)
-    return rss
+        return settled_rss(session, subject, env=dict(session.env, **GNOME))
 
 
 def idle_figures(session, subject, seconds):
     process, _ = subject.launch(session)
-    # Let start-up settle before looking: the program stops following its window's placement once the
-    # window manager has left the frame alone for 2 s, and that is its last wake-up until the user acts.
-    time.sleep(3.5)
+    time.sleep(SETTLE_SECONDS)
     rss = rss_kib(process.pid)
     before = context_switches(process.pid)
     cpu_before = cpu_seconds(process.pid)
