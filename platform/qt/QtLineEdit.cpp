@@ -257,8 +257,7 @@ bool QtLineEdit::PrepareGlyphs() {
         if (!alone.line.isValid()) return false;
         glyphs[slot].toEnd = In64ths(alone.line.naturalTextWidth());
         // Where the glyph's ink may lie around its origin on the baseline: what a change of it repaints.
-        const QRectF ink = metrics.boundingRect(QLatin1Char(characters[slot]));
-        glyphs[slot].ink = ink;
+        glyphs[slot].ink = metrics.boundingRect(QLatin1Char(characters[slot]));
     }
     // The pairs' own end agrees.
     const qsizetype last = pairs.size() - 1;
