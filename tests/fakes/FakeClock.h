@@ -19,7 +19,7 @@ namespace davlo::testing {
 
 class FakeClock final : public Clock {
   public:
-    explicit FakeClock(double startMs = 5'000'000) : nowMs_(startMs) {}
+    explicit FakeClock(ClockMs startMs = 5'000'000) : nowMs_(startMs) {}
 
     ClockMs NowMs() override {
         std::lock_guard lock(mutex_);
@@ -32,7 +32,7 @@ class FakeClock final : public Clock {
 
     // Pauses made from now on wait on the steady clock while readings stay the test's.
     bool realPauses = false;
-    void Set(double ms) {
+    void Set(ClockMs ms) {
         {
             std::lock_guard lock(mutex_);
             nowMs_ = ms;
@@ -50,7 +50,7 @@ class FakeClock final : public Clock {
     // Worker side: returns once the clock has moved on by ms from now, or once woken with woken() true.
     void SleepFor(double ms, const std::function<bool()>& woken) {
         std::unique_lock lock(mutex_);
-        const double untilMs = nowMs_ + ms;
+        const ClockMs untilMs = nowMs_ + ms;
         sleepingUntil_ = untilMs;
         changed_.notify_all();
         changed_.wait(lock, [&] { return nowMs_ >= untilMs || woken(); });
@@ -65,13 +65,13 @@ class FakeClock final : public Clock {
 
     // Test side: the time that a sleeper waits for, once one sleeps; nothing when none does within the
     // bound, which is generous, so that a slow machine makes a test slower, never red.
-    std::optional<double> AwaitSleeper(std::chrono::seconds bound = std::chrono::seconds(20)) {
+    std::optional<ClockMs> AwaitSleeper(std::chrono::seconds bound = std::chrono::seconds(20)) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, bound, [this] { return sleepingUntil_.has_value(); });
         return sleepingUntil_;
     }
     // Test side, at this moment: the time a sleeper waits for, if one sleeps now.
-    std::optional<double> Sleeper() {
+    std::optional<ClockMs> Sleeper() {
         std::lock_guard lock(mutex_);
         return sleepingUntil_;
     }
@@ -95,8 +95,8 @@ class FakeClock final : public Clock {
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    double nowMs_;
-    std::optional<double> sleepingUntil_;
+    ClockMs nowMs_;
+    std::optional<ClockMs> sleepingUntil_;
 };
 
 }  // namespace davlo::testing

@@ -46,7 +46,7 @@ class ControllerTest : public ::testing::Test {
     void At(double secondsAfterStart) { clock.Set(kStartMs + secondsAfterStart * 1000); }
     std::string List() { return toolkit.ReadWholeText(kLapList); }
 
-    static constexpr double kStartMs = 7'000'000;
+    static constexpr ClockMs kStartMs = 7'000'000;
     FakeToolkit toolkit;
     FakeClock clock{kStartMs};
     FakeThreads threads;

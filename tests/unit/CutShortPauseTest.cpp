@@ -47,8 +47,8 @@ TEST(CutShortPause, ACutEndsTheWaitUnderWayAndEveryLaterOneAtOnce) {
 // A clock that reads, in turn, the readings it is given, and then the last of them for good.
 class ScriptedClock final : public Clock {
   public:
-    explicit ScriptedClock(std::vector<double> readings) : readings_(std::move(readings)) {}
-    double NowMs() override {
+    explicit ScriptedClock(std::vector<ClockMs> readings) : readings_(std::move(readings)) {}
+    ClockMs NowMs() override {
         std::lock_guard lock(mutex_);
         ++reads_;
         return readings_[std::min(reads_, readings_.size()) - 1];
@@ -61,7 +61,7 @@ class ScriptedClock final : public Clock {
 
   private:
     std::mutex mutex_;
-    std::vector<double> readings_;
+    std::vector<ClockMs> readings_;
     std::size_t reads_ = 0;
 };
 
@@ -71,8 +71,8 @@ class ScriptedClock final : public Clock {
 TEST(CutShortPause, APauseOfAClockLastsUntilThatClockReadsItsEnd) {
     const struct {
         const char* what;
-        std::vector<double> readings;  // The first is the pause's start; the pause is 2 ms.
-        std::size_t reads;             // Readings taken when the wait returns.
+        std::vector<ClockMs> readings;  // The first is the pause's start; the pause is 2 ms.
+        std::size_t reads;              // Readings taken when the wait returns.
     } rows[] = {
         {"the clock is at the end after one step", {100, 102}, 2},
         {"the clock lags behind for three steps", {100, 100, 101, 101.5, 102}, 5},

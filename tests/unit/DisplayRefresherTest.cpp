@@ -63,7 +63,7 @@ class RefresherTest : public ::testing::Test {
     }
     std::string Display() { return toolkit.Get(kTimeDisplay).text; }
 
-    static constexpr double kStartMs = 1'000'000;
+    static constexpr ClockMs kStartMs = 1'000'000;
     FakeToolkit toolkit;
     FakeClock clock{kStartMs};
     FakeThreads threads;

@@ -107,6 +107,21 @@ class Win32ToolkitTest : public ::testing::Test {
     Commands commands{toolkit};
 };
 
+// The file that a library was loaded from, or "(not loaded)".
+std::wstring LoadedFrom(HMODULE library) {
+    wchar_t path[MAX_PATH] = {};
+    if (!library || GetModuleFileNameW(library, path, MAX_PATH) == 0) return L"(not loaded)";
+    return path;
+}
+
+// Whether the path lies in the system folder.
+bool InSystemFolder(const std::wstring& path) {
+    wchar_t system[MAX_PATH] = {};
+    if (GetSystemDirectoryW(system, MAX_PATH) == 0) return false;
+    const std::wstring folder = std::wstring(system) + L"\\";
+    return _wcsnicmp(path.c_str(), folder.c_str(), folder.size()) == 0;
+}
+
 // What a screen reader asks the system for: the name of the control's client object.
 std::wstring AccessibleName(HWND control) {
     // A screen reader asks from a thread of its own with COM started; this one asks from the window's.
@@ -299,15 +314,11 @@ TEST_F(Win32ToolkitTest, LibrariesLoadedByNameComeFromTheSystemFolder) {
     // The rich edit library is loaded by the box, the multimedia timer library when the resolution is
     // raised; neither is imported, so neither could be found beside the program.
     Win32Threads().RaiseTimerResolution();
-    wchar_t system[MAX_PATH] = {};
-    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
-    const std::wstring folder = std::wstring(system) + L"\\";
     for (const wchar_t* name : {L"msftedit.dll", L"winmm.dll"}) {
         HMODULE library = GetModuleHandleW(name);
         ASSERT_NE(library, nullptr) << "not loaded";
-        wchar_t path[MAX_PATH] = {};
-        ASSERT_GT(GetModuleFileNameW(library, path, MAX_PATH), 0u);
-        EXPECT_EQ(_wcsnicmp(path, folder.c_str(), folder.size()), 0);
+        const std::wstring path = LoadedFrom(library);
+        EXPECT_TRUE(InSystemFolder(path)) << Utf8(path);
     }
 }
 
@@ -324,11 +335,8 @@ TEST(Win32SystemLibrary, ALibraryBesideTheProgramIsNeverLoadedByName) {
 
     HMODULE system = LoadSystemLibrary(L"winmm.dll");
     ASSERT_NE(system, nullptr);
-    wchar_t folder[MAX_PATH] = {};
-    wchar_t path[MAX_PATH] = {};
-    ASSERT_GT(GetSystemDirectoryW(folder, MAX_PATH), 0u);
-    ASSERT_GT(GetModuleFileNameW(system, path, MAX_PATH), 0u);
-    EXPECT_EQ(_wcsnicmp(path, folder, wcslen(folder)), 0);
+    const std::wstring path = LoadedFrom(system);
+    EXPECT_TRUE(InSystemFolder(path)) << Utf8(path);
 }
 
 TEST_F(Win32ToolkitTest, OneTooltipWindowWithOneToolPerControlLastTextWins) {
